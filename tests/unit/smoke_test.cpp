@@ -1,0 +1,3 @@
+// Keeps the unit test binary non-empty while modules arrive.
+#include <gtest/gtest.h>
+TEST(Smoke, Builds) { SUCCEED(); }
