@@ -1,2 +1,10 @@
-// Entry point placeholder until the command line lands.
-int main() { return 0; }
+// cubetrio's entry point: command line, save file, scenes, then the headless or desktop loop.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/app.h"
+
+int main(int argc, char** argv) { return app::run(argc, argv); }

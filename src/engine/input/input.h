@@ -1,0 +1,78 @@
+// Touches, the primary pointer and keys, normalised at the platform edge into one press model.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "engine/math/vec.h"
+
+namespace eng {
+
+enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int id = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position;   // pixels, origin bottom-left, y up
+  Vec2 delta;      // movement since the previous frame
+  uint64_t pressId = 0;  // unique per press; the same object gets one press-begin per press
+  bool primary = false;  // the press the platform also treats as the pointer
+};
+
+enum class Key : uint8_t { Escape, Left, Right, Up, Down, F11, Count };
+
+class Input {
+ public:
+  static constexpr int kMaxTouches = 10;
+
+  // Platform side: events as they arrive; applied at the start of the next frame.
+  void touchEvent(int id, TouchPhase phase, Vec2 position);
+  void keyEvent(Key key, bool down);
+  // A synthetic two-finger pinch (mouse wheel, Ctrl + drag, scripted runs): for one frame two
+  // touches move apart (factor > 1) or together around `centre`. They never begin, so nothing is
+  // tapped by them.
+  void pinch(float factor, Vec2 centre);
+  void pointerMoved(Vec2 position);
+  // The window or page lost or regained focus (hidden, iconified, switched away).
+  void focusEvent(bool focused) { nextFocused_ = focused; }
+  void clear();
+
+  // Engine side: makes the queued events the current frame's state.
+  void beginFrame();
+
+  // Game side.
+  int touchCount() const { return count_; }
+  const Touch& touch(int i) const { return touches_[static_cast<size_t>(i)]; }
+  const Touch* findTouch(int id) const;
+  bool pointerReleased() const { return pointerReleased_; }
+  Vec2 pointerPosition() const { return pointer_; }
+  bool keyDown(Key k) const { return keys_[static_cast<size_t>(k)]; }
+  bool keyPressed(Key k) const { return pressed_[static_cast<size_t>(k)]; }
+  bool escapeDown() const { return keyDown(Key::Escape); }
+  bool anyTouchDown() const { return count_ > 0; }
+  bool focused() const { return focused_; }
+  bool focusLost() const { return focusLost_; }  // lost during this frame
+
+ private:
+  struct Event {
+    int id;
+    TouchPhase phase;
+    Vec2 position;
+  };
+  static constexpr int kMaxEvents = 64;
+  std::array<Touch, kMaxTouches> touches_{};
+  int count_ = 0;
+  std::array<Event, kMaxEvents> queue_{};
+  int queued_ = 0;
+  std::array<bool, static_cast<size_t>(Key::Count)> keys_{}, nextKeys_{}, pressed_{}, pressQueued_{};
+  Vec2 pointer_{};
+  Vec2 nextPointer_{};
+  bool pointerReleased_ = false;
+  uint64_t nextPressId_ = 1;
+  float pinchFactor_ = 0;
+  Vec2 pinchCentre_{};
+  bool pinchQueued_ = false;
+  bool pinchActive_ = false;
+  bool focused_ = true, nextFocused_ = true, focusLost_ = false;
+};
+
+}  // namespace eng

@@ -1,2 +1,0 @@
-// Keeps the engine library non-empty while modules arrive.
-namespace eng { void placeholder() {} }

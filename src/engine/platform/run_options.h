@@ -1,0 +1,42 @@
+// The command line shared by the desktop, headless and browser front ends.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+struct RunOptions {
+  bool headless = false;
+  bool help = false;
+  bool version = false;
+  std::string storePath;       // empty: the default save location
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  float dt = 0;                // fixed frame time; 0 = real time (headless: 1/60)
+  int frames = 0;              // 0 = run until quit (headless: until the script ends + 1)
+  std::string inputScript;
+  std::string scene;           // open this scene directly
+  std::vector<std::pair<std::string, int>> setInts;
+  std::vector<std::pair<std::string, std::string>> setStrings;
+  std::string dumpState;
+  std::string dumpStore;
+  std::string screenshot;
+  int width = 1280, height = 720;
+  bool sizeGiven = false;
+  bool fullscreen = false;
+  bool benchRender = false;
+  bool autoplay = false;
+  float autoplayInterval = 0.35f;
+  float soakSeconds = 0;
+  bool web = false;
+  std::vector<std::string> characterTable;  // --character-table [IN OUT]
+  bool characterTableGiven = false;
+};
+
+// Parses argv; false with a one-line message in error for an unknown or malformed option.
+bool parseRunOptions(int argc, char** argv, RunOptions& out, std::string& error);
+std::string runOptionsHelp(const std::string& program);
+
+}  // namespace eng

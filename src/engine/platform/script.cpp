@@ -1,0 +1,223 @@
+// Parsing and playing input scripts through the same touch path a player's fingers take.
+#include "engine/platform/script.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/scene/engine.h"
+
+namespace eng {
+
+namespace {
+
+bool toInt(const std::string& s, int& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long l = std::strtol(s.c_str(), &end, 10);
+  if (*end || l < 0 || l > 100000000) return false;
+  v = static_cast<int>(l);
+  return true;
+}
+
+bool toFloat(const std::string& s, float& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  v = std::strtof(s.c_str(), &end);
+  return !*end && std::isfinite(v);
+}
+
+std::string rest(const std::string& line, std::istringstream& in) {
+  std::string r;
+  std::getline(in, r);
+  size_t a = r.find_first_not_of(" \t");
+  if (a == std::string::npos) return {};
+  r = r.substr(a);
+  while (!r.empty() && (r.back() == '\r' || r.back() == ' ' || r.back() == '\t')) r.pop_back();
+  (void)line;
+  return r;
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  int n = 0;
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(n) + ": " + why;
+    return false;
+  };
+  while (std::getline(lines, line)) {
+    ++n;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t a = line.find_first_not_of(" \t");
+    if (a == std::string::npos || line[a] == '#') continue;
+    std::istringstream in(line);
+    std::string frameS, verb;
+    in >> frameS >> verb;
+    ScriptEvent e;
+    e.line = n;
+    if (!toInt(frameS, e.frame)) return fail("expected a frame number, got '" + frameS + "'");
+    if (verb == "tap") {
+      std::string x, y, extra;
+      in >> x >> y >> extra;
+      e.kind = ScriptEvent::Kind::Tap;
+      if (!toFloat(x, e.position.x) || !toFloat(y, e.position.y) || !extra.empty())
+        return fail("usage: FRAME tap X Y");
+    } else if (verb == "touch") {
+      std::string id, phase, x, y, extra;
+      in >> id >> phase >> x >> y >> extra;
+      e.kind = ScriptEvent::Kind::Touch;
+      if (!toInt(id, e.id) || !toFloat(x, e.position.x) || !toFloat(y, e.position.y) || !extra.empty())
+        return fail("usage: FRAME touch ID began|moved|stationary|ended|canceled X Y");
+      if (phase == "began") e.phase = TouchPhase::Began;
+      else if (phase == "moved") e.phase = TouchPhase::Moved;
+      else if (phase == "stationary") e.phase = TouchPhase::Stationary;
+      else if (phase == "ended") e.phase = TouchPhase::Ended;
+      else if (phase == "canceled") e.phase = TouchPhase::Canceled;
+      else return fail("unknown touch phase '" + phase + "'");
+    } else if (verb == "key") {
+      std::string name, state, extra;
+      in >> name >> state >> extra;
+      e.kind = ScriptEvent::Kind::Key;
+      if (name == "escape") e.key = Key::Escape;
+      else if (name == "left") e.key = Key::Left;
+      else if (name == "right") e.key = Key::Right;
+      else if (name == "up") e.key = Key::Up;
+      else if (name == "down") e.key = Key::Down;
+      else if (name == "f11") e.key = Key::F11;
+      else return fail("unknown key '" + name + "'");
+      if (state == "down") e.down = true;
+      else if (state == "up") e.down = false;
+      else return fail("usage: FRAME key NAME down|up");
+      if (!extra.empty()) return fail("usage: FRAME key NAME down|up");
+    } else if (verb == "tap-object" || verb == "tap-text") {
+      e.kind = verb == "tap-object" ? ScriptEvent::Kind::TapObject : ScriptEvent::Kind::TapText;
+      e.text = rest(line, in);
+      if (e.text.empty()) return fail("usage: FRAME " + verb + " NAME");
+      // "\n" in a script stands for a line break inside a label.
+      for (size_t p; (p = e.text.find("\\n")) != std::string::npos;) e.text.replace(p, 2, "\n");
+    } else if (verb == "pinch") {
+      std::string f, extra;
+      in >> f >> extra;
+      e.kind = ScriptEvent::Kind::Pinch;
+      if (!toFloat(f, e.factor) || e.factor <= 0 || !extra.empty()) return fail("usage: FRAME pinch FACTOR");
+    } else if (verb == "focus") {
+      std::string s, extra;
+      in >> s >> extra;
+      e.kind = ScriptEvent::Kind::Focus;
+      if (s == "lost") e.down = true;
+      else if (s == "gained") e.down = false;
+      else return fail("usage: FRAME focus lost|gained");
+    } else if (verb == "resize") {
+      std::string w, h, extra;
+      in >> w >> h >> extra;
+      e.kind = ScriptEvent::Kind::Resize;
+      if (!toInt(w, e.width) || !toInt(h, e.height) || e.width < 1 || e.height < 1 || !extra.empty())
+        return fail("usage: FRAME resize W H");
+    } else {
+      return fail("unknown event '" + verb + "'");
+    }
+    out.push_back(std::move(e));
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  return true;
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+
+int ScriptPlayer::lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
+
+void ScriptPlayer::tapAt(Engine& engine, Vec2 p) {
+  engine.input().touchEvent(0, TouchPhase::Began, p);
+  releases_.push_back(p);
+}
+
+static bool inView(const Engine& engine, Vec2 p) {
+  return p.x >= 0 && p.y >= 0 && p.x < engine.screen().width && p.y < engine.screen().height;
+}
+
+bool screenPointOfObject(const Engine& engine, const std::string& name, Vec2& out) {
+  SceneObject* o = engine.find(name);
+  if (!o || !o->active() || o->destroying()) return false;
+  auto p = engine.worldToScreen(o->position());
+  if (!p || !inView(engine, *p)) return false;
+  out = *p;
+  return true;
+}
+
+bool screenPointOfText(const Engine& engine, const std::string& text, Vec2& out) {
+  bool found = false;
+  engine.forEachObject([&](SceneObject& o) {
+    if (found || !o.label || o.label->text != text || !o.active() || !o.visible() || o.destroying())
+      return;
+    auto p = engine.worldToScreen(o.position());
+    if (!p || !inView(engine, *p)) return;
+    out = *p;
+    found = true;
+  });
+  return found;
+}
+
+bool ScriptPlayer::apply(Engine& engine, int frame, std::string& error) {
+  for (Vec2 p : releases_) engine.input().touchEvent(0, TouchPhase::Ended, p);
+  releases_.clear();
+  auto note = [&](const ScriptEvent& e, const std::string& what) {
+    recent_.push_back(std::to_string(e.frame) + " " + what);
+    if (recent_.size() > 16) recent_.erase(recent_.begin());
+  };
+  while (next_ < events_.size() && events_[next_].frame <= frame) {
+    const ScriptEvent& e = events_[next_++];
+    Vec2 p;
+    switch (e.kind) {
+      case ScriptEvent::Kind::Tap:
+        tapAt(engine, e.position);
+        note(e, "tap");
+        break;
+      case ScriptEvent::Kind::Touch:
+        engine.input().touchEvent(e.id, e.phase, e.position);
+        note(e, "touch");
+        break;
+      case ScriptEvent::Kind::Key:
+        engine.input().keyEvent(e.key, e.down);
+        note(e, "key");
+        break;
+      case ScriptEvent::Kind::TapObject:
+        if (!screenPointOfObject(engine, e.text, p)) {
+          error = "line " + std::to_string(e.line) + ": no object '" + e.text + "' in view";
+          return false;
+        }
+        tapAt(engine, p);
+        note(e, "tap-object " + e.text);
+        break;
+      case ScriptEvent::Kind::TapText:
+        if (!screenPointOfText(engine, e.text, p)) {
+          error = "line " + std::to_string(e.line) + ": no label reading '" + e.text + "' in view";
+          return false;
+        }
+        tapAt(engine, p);
+        note(e, "tap-text " + e.text);
+        break;
+      case ScriptEvent::Kind::Pinch:
+        engine.input().pinch(e.factor, {engine.screen().width * 0.5f, engine.screen().height * 0.5f});
+        note(e, "pinch");
+        break;
+      case ScriptEvent::Kind::Focus:
+        focusLost_ = e.down;
+        focusChanged_ = true;
+        engine.input().focusEvent(!e.down);
+        note(e, e.down ? "focus lost" : "focus gained");
+        break;
+      case ScriptEvent::Kind::Resize:
+        engine.screen().width = e.width;
+        engine.screen().height = e.height;
+        note(e, "resize");
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,80 @@
+// Builds the state and store dumps with nlohmann-json.
+#include "engine/platform/state_dump.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/engine.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+std::string objectPath(const SceneObject& o) {
+  std::string p = o.name();
+  for (const SceneObject* a = o.parent(); a; a = a->parent()) p = a->name() + "/" + p;
+  return p;
+}
+
+std::string dumpState(const Engine& engine) {
+  json j;
+  j["frame"] = engine.time().frame;
+  j["sceneTime"] = engine.time().sceneTime;
+  j["scene"] = engine.sceneName();
+  j["screen"] = {engine.screen().width, engine.screen().height};
+  json objects = json::array();
+  engine.forEachObject([&](SceneObject& o) {
+    if (!o.active()) return;
+    json e;
+    e["name"] = o.name();
+    e["path"] = objectPath(o);
+    e["active"] = o.active();
+    e["visible"] = o.visible();
+    Vec3 p = o.position();
+    Quat q = o.rotation();
+    Vec3 s = o.localScale();
+    e["position"] = {p.x, p.y, p.z};
+    e["rotation"] = {q.x, q.y, q.z, q.w};
+    e["scale"] = {s.x, s.y, s.z};
+    if (auto sp = engine.worldToScreen(p))
+      e["screen"] = {sp->x, sp->y};
+    else
+      e["screen"] = nullptr;
+    if (o.label) e["text"] = o.label->text;
+    json b = json::array();
+    for (auto& beh : o.behaviours())
+      if (!beh->removed()) b.push_back(std::string(beh->className()));
+    e["behaviours"] = b;
+    objects.push_back(std::move(e));
+  });
+  j["objects"] = std::move(objects);
+  json statics = json::object();
+  for (auto& [name, fn] : engine.statics()) {
+    json v = json::parse(fn(), nullptr, false);
+    statics[name] = v.is_discarded() ? json(nullptr) : v;
+  }
+  j["statics"] = std::move(statics);
+  return j.dump(1);
+}
+
+std::string dumpStore(const Engine& engine) {
+  json j = json::object();
+  const_cast<Engine&>(engine).store().forEach([&](const std::string& k, bool isInt, int32_t i,
+                                                  const std::string& s) {
+    if (isInt)
+      j[k] = i;
+    else
+      j[k] = s;
+  });
+  return j.dump(1);
+}
+
+bool writeTextFile(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fclose(f) == 0 && ok;
+  return ok;
+}
+
+}  // namespace eng

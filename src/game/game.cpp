@@ -1,0 +1,13 @@
+// Registers the game's scenes with the engine.
+#include "game/game.h"
+
+#include "engine/scene/engine.h"
+#include "game/scenes/scenes.h"
+
+namespace game {
+
+void registerGame(eng::Engine& engine) {
+  scenes::registerAll(engine);
+}
+
+}  // namespace game

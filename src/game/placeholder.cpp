@@ -1,2 +1,0 @@
-// Keeps the game library non-empty while modules arrive.
-namespace game_placeholder { void placeholder() {} }

@@ -1,0 +1,13 @@
+// One set-up function per scene; registerAll adds them in scene-list order.
+#pragma once
+
+namespace eng {
+class Engine;
+}
+
+namespace scenes {
+
+void registerAll(eng::Engine& engine);
+void setupDemo(eng::Engine& engine);
+
+}  // namespace scenes
