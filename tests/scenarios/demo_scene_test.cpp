@@ -1,0 +1,9 @@
+// The headless driver reaches objects through real picking.
+#include "harness.h"
+
+TEST(DemoScene, TapOnCubeReachesItsBehaviourOnce) {
+  harness::Game g;
+  g.open();
+  g.tap("DemoCube");
+  EXPECT_EQ(g.store().getInt("DemoPresses"), 1);
+}
