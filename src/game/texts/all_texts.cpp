@@ -1,0 +1,50 @@
+// Every string the game shows, and the set of characters the font atlases must hold.
+#include "game/texts/all_texts.h"
+
+#include <algorithm>
+
+#include "game/texts/consent_texts.h"
+#include "game/texts/game_texts.h"
+#include "game/texts/help_texts.h"
+#include "game/texts/language_scene_texts.h"
+#include "game/texts/level_select_texts.h"
+#include "game/texts/main_menu_texts.h"
+#include "game/texts/utf8.h"
+
+namespace {
+
+std::vector<std::string> collectStrings() {
+  std::vector<std::string> all;
+  for (const auto& table : {gameSceneTexts(), levelSelectTexts(), mainMenuTexts(), helpTexts(),
+                            consentTexts(), languageSceneTexts()}) {
+    all.insert(all.end(), table.begin(), table.end());
+  }
+  return all;
+}
+
+bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
+std::u32string collectGlyphs() {
+  std::u32string glyphs;
+  for (char32_t c = 0x20; c < 0x7F; ++c) glyphs.push_back(c);
+  for (const std::string& s : allGameStrings()) {
+    for (char32_t cp : decodeUtf8(s)) {
+      if (!isControl(cp)) glyphs.push_back(cp);
+    }
+  }
+  std::sort(glyphs.begin(), glyphs.end());
+  glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+  return glyphs;
+}
+
+}  // namespace
+
+const std::vector<std::string>& allGameStrings() {
+  static const std::vector<std::string> all = collectStrings();
+  return all;
+}
+
+const std::u32string& gameGlyphs() {
+  static const std::u32string glyphs = collectGlyphs();
+  return glyphs;
+}

@@ -1,0 +1,14 @@
+// Every string the game shows, and the set of characters the font atlases must hold.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The strings of all localized tables (Game, level select, main menu, help, consent, language
+// scene), table after table. Built once on first use.
+const std::vector<std::string>& allGameStrings();
+
+// Every distinct code point of allGameStrings() except control characters (line breaks are
+// layout, not glyphs), together with all printable ASCII (U+0020 to U+007E) so that scores,
+// level numbers, "+100" / "-10" texts and build-set names always draw. Ascending order.
+const std::u32string& gameGlyphs();
