@@ -1,0 +1,10 @@
+// Puts the Game scene's controls in place: the easing and zoom on the stack, the four arrows, the
+// swipe and tap dispatch, and the keyboard.
+#pragma once
+
+namespace eng {
+class Engine;
+}
+
+// Needs "MainObject" and "Main Camera" to exist.
+void placeGameControls(eng::Engine& e);
