@@ -9,7 +9,7 @@
 #include "game/controls/screen_anchor.h"
 #include "game/controls/swipe.h"
 #include "game/controls/touch_input.h"
-#include "game/controls/control_icons.h"
+#include "game/scenes/scene_images.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ void placeGameControls(eng::Engine& e) {
     main->add<PinchZoom>();
   }
   //            object        handler     view corner      offset (world units)  icon
-  arrowButton<LeftArrow>(e, "LeftArrow", {-1, -1}, {1.0f, 1.0f}, controlIcons().left);
-  arrowButton<RightArrow>(e, "RightArrow", {-1, -1}, {2.6f, 1.0f}, controlIcons().right);
-  arrowButton<UpArrow>(e, "UpArrow", {1, -1}, {-1.0f, 2.6f}, controlIcons().up);
-  arrowButton<DownArrow>(e, "DownArrow", {1, -1}, {-1.0f, 1.0f}, controlIcons().down);
+  arrowButton<LeftArrow>(e, "LeftArrow", {-1, -1}, {1.0f, 1.0f}, sceneImages().left);
+  arrowButton<RightArrow>(e, "RightArrow", {-1, -1}, {2.6f, 1.0f}, sceneImages().right);
+  arrowButton<UpArrow>(e, "UpArrow", {1, -1}, {-1.0f, 2.6f}, sceneImages().up);
+  arrowButton<DownArrow>(e, "DownArrow", {1, -1}, {-1.0f, 1.0f}, sceneImages().down);
 
   auto& input = e.create("GameInput");
   input.add<Swipe>();

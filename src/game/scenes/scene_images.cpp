@@ -1,0 +1,7 @@
+// The one shared record of where the scene pictures were registered.
+#include "game/scenes/scene_images.h"
+
+SceneImages& sceneImages() {
+  static SceneImages images;
+  return images;
+}

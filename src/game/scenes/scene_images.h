@@ -1,0 +1,15 @@
+// Which registered picture each kind of scene object shows; filled when the pictures are made at
+// start-up (-1 draws a plain tinted quad, as in headless runs).
+#pragma once
+
+struct SceneImages {
+  int flags[7] = {-1, -1, -1, -1, -1, -1, -1};  // by language index
+  int checkOn = -1, checkOff = -1;
+  int button = -1, panel = -1;
+  int watch = -1, pause = -1, moreGames = -1;
+  int left = -1, right = -1, up = -1, down = -1;
+  int particle = -1, star = -1;
+  int background = -1;
+};
+
+SceneImages& sceneImages();
