@@ -365,6 +365,8 @@ TEST_P(AdsAutoLoadTest, ReArmsAfterAShowOnlyWhenConfigured) {
     ASSERT_TRUE(sdk->isLoaded(AdType::Interstitial));
     ASSERT_TRUE(sdk->show(ShowStyle::Interstitial));
     EXPECT_FALSE(sdk->isLoaded(AdType::Interstitial)) << "a shown ad is used up";
+    runTo(1.75);
+    sdk->setAutoLoad(AdType::Interstitial, c.autoLoad);  // setting it again must not load under the card
     if (c.closeByTap) {
         runTo(2.0);
         EXPECT_TRUE(sdk->onTap());
