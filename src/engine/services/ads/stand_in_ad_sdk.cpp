@@ -76,10 +76,9 @@ double StandInAdSdk::nextUniform() {
 
 double StandInAdSdk::draw(double lo, double hi) { return lo + (hi - lo) * nextUniform(); }
 
-void StandInAdSdk::log(AdLogLevel level, std::string_view line) {
-    if (!logSink_ || settings_.logLevel == AdLogLevel::None) return;
-    if (static_cast<int>(level) > static_cast<int>(settings_.logLevel)) return;
-    logSink_(line);
+bool StandInAdSdk::logs(AdLogLevel level) const {
+    if (!logSink_ || level == AdLogLevel::None || settings_.logLevel == AdLogLevel::None) return false;
+    return static_cast<int>(level) <= static_cast<int>(settings_.logLevel);
 }
 
 void StandInAdSdk::post(Note note, int slot, bool flag) { outbox_.push_back({note, slot, flag, true}); }
@@ -142,7 +141,7 @@ void StandInAdSdk::completeInit() {
     if (init_ == InitState::Succeeded) {
         log(AdLogLevel::Info, "initialization finished");
     } else {
-        log(AdLogLevel::Info, "initialization failed: " + joined(initErrors_));
+        log(AdLogLevel::Info, "initialization failed: ", joined(initErrors_));
     }
     post(Note::InitFinished, -1);
 
@@ -192,7 +191,7 @@ void StandInAdSdk::startLoad(int slot) {
     s.retryPending = false;
     s.precachePhase = nextUniform() < config_.precacheChance;
     s.doneAt = now_ + draw(config_.loadSecondsMin, config_.loadSecondsMax);
-    log(AdLogLevel::Verbose, std::string("loading ") + std::string(kTypeNames[slot]));
+    log(AdLogLevel::Verbose, "loading ", kTypeNames[slot]);
 }
 
 void StandInAdSdk::load(AdType types) {
@@ -205,7 +204,7 @@ void StandInAdSdk::load(AdType types) {
             continue;
         }
         if (init_ == InitState::Failed || !hasAny(initTypes_, typeOf(i))) {
-            log(AdLogLevel::Verbose, std::string("load of ") + std::string(kTypeNames[i]) + " ignored: not initialized");
+            log(AdLogLevel::Verbose, "load of ", kTypeNames[i], " ignored: not initialized");
             continue;
         }
         if (s.state == LoadState::Idle) startLoad(i);
@@ -235,7 +234,7 @@ void StandInAdSdk::completeLoad(int slot) {
         if (!s.noFill) --s.failLoads;
         s.state = LoadState::Idle;
         post(Note::FailedToLoad, slot);
-        log(AdLogLevel::Info, std::string(kTypeNames[slot]) + (s.noFill ? " failed to load: no fill" : " failed to load"));
+        log(AdLogLevel::Info, kTypeNames[slot], s.noFill ? " failed to load: no fill" : " failed to load");
         if (hasAny(settings_.autoLoad, t)) {
             s.retryPending = true;
             s.retryAt = now_ + config_.retrySeconds;
@@ -246,7 +245,7 @@ void StandInAdSdk::completeLoad(int slot) {
         // The cheap precache ad is not reported, so keep going for a full one.
         s.precachePhase = false;
         s.doneAt = now_ + draw(config_.loadSecondsMin, config_.loadSecondsMax);
-        log(AdLogLevel::Verbose, std::string(kTypeNames[slot]) + ": precache ad held back");
+        log(AdLogLevel::Verbose, kTypeNames[slot], ": precache ad held back");
         return;
     }
     s.state = LoadState::Loaded;
@@ -254,7 +253,7 @@ void StandInAdSdk::completeLoad(int slot) {
     s.expires = config_.adLifetimeSeconds > 0;
     s.expiresAt = now_ + config_.adLifetimeSeconds;
     post(Note::Loaded, slot, s.loadedPrecache);
-    log(AdLogLevel::Verbose, std::string(kTypeNames[slot]) + " loaded");
+    log(AdLogLevel::Verbose, kTypeNames[slot], " loaded");
     if (slot == slotOf(AdType::Banner)) bannerLoadedOrShown();
 }
 
@@ -296,7 +295,7 @@ bool StandInAdSdk::show(ShowStyle style) {
     if (!isReady(slot)) return false;
     if (cardSlot_ >= 0) {
         post(Note::ShowFailed, slot);
-        log(AdLogLevel::Info, std::string(kTypeNames[slot]) + " not shown: another ad is on screen");
+        log(AdLogLevel::Info, kTypeNames[slot], " not shown: another ad is on screen");
         return false;
     }
     s.state = LoadState::Idle;
@@ -304,7 +303,7 @@ bool StandInAdSdk::show(ShowStyle style) {
     if (s.failShows > 0) {
         --s.failShows;
         post(Note::ShowFailed, slot);
-        log(AdLogLevel::Info, std::string(kTypeNames[slot]) + " failed to show");
+        log(AdLogLevel::Info, kTypeNames[slot], " failed to show");
         rearm();
         return false;
     }
@@ -313,7 +312,7 @@ bool StandInAdSdk::show(ShowStyle style) {
         now_ + (slot == slotOf(AdType::RewardedVideo) ? config_.rewardedVideoSeconds : config_.interstitialSeconds);
     refreshCard();
     post(Note::Shown, slot);
-    log(AdLogLevel::Verbose, std::string(kTypeNames[slot]) + " shown");
+    log(AdLogLevel::Verbose, kTypeNames[slot], " shown");
     return true;
 }
 
@@ -322,7 +321,7 @@ void StandInAdSdk::closeCard(bool finished) {
     cardSlot_ = -1;
     if (slot == slotOf(AdType::RewardedVideo) && finished) post(Note::Finished, slot);
     post(Note::Closed, slot, finished);
-    log(AdLogLevel::Verbose, std::string(kTypeNames[slot]) + " closed");
+    log(AdLogLevel::Verbose, kTypeNames[slot], " closed");
     refreshCard();
     rearm();
 }
@@ -372,7 +371,7 @@ void StandInAdSdk::release(AdType types) {
             cardSlot_ = -1;
             refreshCard();
         }
-        log(AdLogLevel::Verbose, std::string(kTypeNames[i]) + " released");
+        log(AdLogLevel::Verbose, kTypeNames[i], " released");
     }
     outbox_.erase(std::remove_if(outbox_.begin(), outbox_.end(), [](const Pending& p) { return !p.live; }),
                   outbox_.end());
@@ -505,7 +504,7 @@ void StandInAdSdk::runDeadline(int what) {
             s.state = LoadState::Idle;
             s.expires = false;
             post(Note::Expired, slot);
-            log(AdLogLevel::Verbose, std::string(kTypeNames[slot]) + " expired");
+            log(AdLogLevel::Verbose, kTypeNames[slot], " expired");
             break;
     }
 }

@@ -172,7 +172,15 @@ private:
     static AdType typeOf(int slot);
     double nextUniform();
     double draw(double lo, double hi);
-    void log(AdLogLevel level, std::string_view line);
+    bool logs(AdLogLevel level) const;
+    // Joins the parts into one line, only when that line would be written.
+    template <class... Parts>
+    void log(AdLogLevel level, const Parts&... parts) {
+        if (!logs(level)) return;
+        std::string line;
+        (line.append(std::string_view(parts)), ...);
+        logSink_(line);
+    }
     void post(Note note, int slot, bool flag = false);
     void startLoad(int slot);
     void rearm();
