@@ -3,7 +3,7 @@
 
 TEST(DemoScene, TapOnCubeReachesItsBehaviourOnce) {
   harness::Game g;
-  g.open();
+  g.open("Demo");
   g.tap("DemoCube");
   EXPECT_EQ(g.store().getInt("DemoPresses"), 1);
 }

@@ -1,12 +1,17 @@
 // The scene list: position 0 and 1 first, then the scenes opened by name.
 #include "engine/scene/engine.h"
 #include "game/scenes/scenes.h"
+#include "game/startup/scene_flow.h"
 
 namespace scenes {
 
 void registerAll(eng::Engine& engine) {
+  using namespace scene_names;
+  engine.addScene(std::string(kConsent), setupConsent);    // position 0
+  engine.addScene(std::string(kLanguage), setupLanguage);  // position 1
+  engine.addScene(std::string(kLoading), setupLoading);
+  engine.addScene(std::string(kHelp), setupHelp);
   engine.addScene("Demo", setupDemo);
-  engine.addScene("Demo2", setupDemo);
 }
 
 }  // namespace scenes

@@ -5,3 +5,8 @@ SceneImages& sceneImages() {
   static SceneImages images;
   return images;
 }
+
+SceneSounds& sceneSounds() {
+  static SceneSounds sounds;
+  return sounds;
+}

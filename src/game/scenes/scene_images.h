@@ -13,3 +13,10 @@ struct SceneImages {
 };
 
 SceneImages& sceneImages();
+
+// Which registered clip each sound object plays (-1: silent).
+struct SceneSounds {
+  int music = -1, pick = -1, remove = -1, failed = -1;
+};
+
+SceneSounds& sceneSounds();

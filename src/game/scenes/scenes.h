@@ -9,5 +9,9 @@ namespace scenes {
 
 void registerAll(eng::Engine& engine);
 void setupDemo(eng::Engine& engine);
+void setupConsent(eng::Engine& engine);
+void setupLanguage(eng::Engine& engine);
+void setupLoading(eng::Engine& engine);
+void setupHelp(eng::Engine& engine);
 
 }  // namespace scenes

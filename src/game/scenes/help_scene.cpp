@@ -1,0 +1,42 @@
+// The help scene: how to play, a small stack to try turning with two buttons, and continue.
+#include "game/controls/click_arrow.h"
+#include "game/scenes/layout.h"
+#include "game/scenes/scene_images.h"
+#include "game/scenes/scenes.h"
+#include "game/startup/help_loop.h"
+
+namespace scenes {
+
+void setupHelp(eng::Engine& e) {
+  const SceneImages& img = sceneImages();
+  layout::camera(e);
+
+  //                                   object     text  position          line height
+  auto& help = layout::label(e, "HelpText", "", {1.6f, 0.9f, -9}, 0.1f);
+  help.label->characterSize = 5.0f;  // base scale 0.1 gives 0.5-unit lines; some languages shrink x
+  help.setLocalScale({-0.1f, 0.11f, 0});
+
+  auto& cont = layout::button(e, "ContinueButton", {-4.9f, -4.2f, -8.5f}, {4.2f, 1.1f}, layout::kButton, img.button);
+  cont.add<Continue>();
+  auto& contLabel = layout::label(e, "ContinueText", "", {0, 0, -0.05f}, 0.55f, &cont);
+
+  // A small stack to practise on: the layer-9 button turns it on, the layer-10 one turns it back.
+  auto& stack = e.create("MainObject").at(-5.6f, 1.2f, -12).turned(70, 180, 45);
+  stack.add<ClickArrow>();
+  for (int y = 0; y < 2; ++y)
+    for (int z = 0; z < 2; ++z)
+      for (int x = 0; x < 2; ++x) {
+        auto& c = e.create("HelpCube", &stack).at(x - 0.5f, y - 0.5f, z - 0.5f).scaled(0.96f);
+        c.visual.kind = eng::VisualKind::Cube;
+        c.visual.image = (x + 2 * y + 3 * z) % 5;
+      }
+  layout::button(e, "TurnOnButton", {-3.9f, -1.6f, -9}, {1.1f, 1.1f}, {1, 1, 1, 1}, img.right).onLayer(9);
+  layout::button(e, "TurnBackButton", {-7.3f, -1.6f, -9}, {1.1f, 1.1f}, {1, 1, 1, 1}, img.left).onLayer(10);
+
+  auto& controller = e.create("HelpController");
+  auto& loop = controller.add<HelpLoop>();
+  loop.helpGUI = &help;
+  loop.helpContinueGUI = &contLabel;
+}
+
+}  // namespace scenes
