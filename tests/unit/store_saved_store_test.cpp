@@ -113,7 +113,7 @@ TEST(SavedStore, LimitsKeepTheStoreLoadable) {
   EXPECT_EQ(s.getString("Name"), std::string(StoreLimits::kMaxStringBytes - 1, 'a'));
 
   SavedStore full;
-  for (size_t i = 0; i < StoreLimits::kMaxKeys; ++i) full.setInt("K" + std::to_string(i), 1);
+  for (size_t i = 0; i < StoreLimits::kMaxKeys; ++i) full.setInt(std::string("K").append(std::to_string(i)), 1);
   full.setInt("OneTooMany", 1);
   EXPECT_FALSE(full.has("OneTooMany"));
   full.setInt("K0", 5);

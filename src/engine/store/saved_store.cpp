@@ -1,6 +1,8 @@
 // The saved store's map, its kinds and defaults, and its flat snapshots.
 #include "engine/store/saved_store.h"
 
+#include <cassert>
+
 #include "engine/store/store_format.h"
 
 namespace eng {
@@ -26,6 +28,7 @@ SavedStore::Value* SavedStore::slotFor(std::string_view key) {
     return nullptr;
   }
   dirty_ = true;
+  snapshotBytes_ += entryOverhead(key.size());
   return &map_.emplace(std::string(key), Value{}).first->second;
 }
 
@@ -37,6 +40,7 @@ void SavedStore::setInt(std::string_view key, int32_t value) {
   dirty_ = true;
   slot->isInt = true;
   slot->intValue = value;
+  snapshotBytes_ -= slot->stringValue.size();
   if (!slot->stringValue.empty()) std::string().swap(slot->stringValue);
 }
 
@@ -48,6 +52,7 @@ void SavedStore::setString(std::string_view key, std::string_view value) {
     dirty_ = true;
     slot->isInt = false;
     slot->intValue = 0;
+    snapshotBytes_ = snapshotBytes_ - slot->stringValue.size() + value.size();
     slot->stringValue.assign(value.data(), value.size());
   }
 }
@@ -55,6 +60,7 @@ void SavedStore::setString(std::string_view key, std::string_view value) {
 void SavedStore::clear() {
   if (!map_.empty()) dirty_ = true;
   map_.clear();
+  snapshotBytes_ = 0;
 }
 
 std::string SavedStore::toJson() const {
@@ -64,22 +70,29 @@ std::string SavedStore::toJson() const {
 }
 
 void SavedStore::snapshotInto(StoreSnapshot& out) const {
+  // Sized at once and filled through a raw pointer: one growth check instead of five per entry.
   std::string& b = out.bytes_;
-  b.clear();
+  b.resize(snapshotBytes_);
+  char* p = b.data();
+  const auto put = [&p](const void* data, size_t size) {
+    std::memcpy(p, data, size);
+    p += size;
+  };
   for (const auto& [key, value] : map_) {
     const auto keyLen = static_cast<uint32_t>(key.size());
-    b.append(reinterpret_cast<const char*>(&keyLen), 4);
-    b.append(key);
-    b += static_cast<char>(value.isInt ? 1 : 0);
+    put(&keyLen, 4);
+    put(key.data(), key.size());
+    *p++ = static_cast<char>(value.isInt ? 1 : 0);
     if (value.isInt) {
-      b.append(reinterpret_cast<const char*>(&value.intValue), 4);
+      put(&value.intValue, 4);
     } else {
       const auto len = static_cast<uint32_t>(value.stringValue.size());
-      b.append(reinterpret_cast<const char*>(&len), 4);
-      b.append(value.stringValue);
+      put(&len, 4);
+      put(value.stringValue.data(), value.stringValue.size());
     }
   }
   out.count_ = map_.size();
+  assert(p == b.data() + b.size());
 }
 
 }  // namespace eng

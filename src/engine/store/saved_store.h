@@ -74,8 +74,11 @@ class SavedStore {
     std::string stringValue;
   };
   Value* slotFor(std::string_view key);
+  // Bytes an entry takes in a snapshot, beyond its string value.
+  static constexpr size_t entryOverhead(size_t keySize) { return 4 + keySize + 1 + 4; }
 
   std::map<std::string, Value, std::less<>> map_;
+  size_t snapshotBytes_ = 0;  // kept up to date so that a snapshot walks the map once
   bool dirty_ = false;
 };
 

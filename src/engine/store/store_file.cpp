@@ -196,30 +196,34 @@ bool ensureFolder(const std::string& folder, FileOps& ops) {
   return ops.lstat(folder.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-std::string storePathFor(const char* xdgDataHome, const char* home) {
-  std::string base;
-  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
-    base = xdgDataHome;
-  } else {
-    std::string homeDir;
-    if (home != nullptr && home[0] == '/') {
-      homeDir = home;
-    } else {
-      struct passwd entry {};
-      struct passwd* found = nullptr;
-      char buffer[4096];
-      if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
-          found->pw_dir != nullptr && found->pw_dir[0] == '/') {
-        homeDir = found->pw_dir;
-      } else {
-        homeDir = ".";
-      }
-    }
-    while (homeDir.size() > 1 && homeDir.back() == '/') homeDir.pop_back();
-    base = (homeDir == "/" ? "" : homeDir) + "/.local/share";
+namespace {
+
+// An absolute home folder: $HOME when it is absolute, else the user database's entry.
+std::string homeFolder(const char* home) {
+  if (home != nullptr && home[0] == '/') return std::string(home);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+    return std::string(found->pw_dir);
   }
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  return (base == "/" ? "" : base) + "/cubetrio/save.json";
+  return std::string(".");
+}
+
+std::string withoutTrailingSlashes(std::string folder) {
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+std::string storePathFor(const char* xdgDataHome, const char* home) {
+  // Relative or empty values are ignored, as the base-directory rules ask.
+  const std::string base = xdgDataHome != nullptr && xdgDataHome[0] == '/'
+                               ? withoutTrailingSlashes(xdgDataHome)
+                               : withoutTrailingSlashes(homeFolder(home)) + "/.local/share";
+  return base + "/cubetrio/save.json";
 }
 
 std::string defaultStorePath() { return storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }

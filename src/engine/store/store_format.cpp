@@ -199,6 +199,18 @@ void appendJsonString(std::string& out, std::string_view s) {
   out += '"';
   size_t i = 0;
   while (i < s.size()) {
+    // Plain printable ASCII, nearly every byte of a save, is copied a run at a time.
+    size_t run = i;
+    while (run < s.size()) {
+      const unsigned char r = static_cast<unsigned char>(s[run]);
+      if (r < 0x20 || r >= 0x80 || r == '"' || r == '\\') break;
+      ++run;
+    }
+    if (run > i) {
+      out.append(s.data() + i, run - i);
+      i = run;
+      continue;
+    }
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
       const size_t n = utf8SequenceLength(s, i);
@@ -239,6 +251,12 @@ std::string_view cutUtf8(std::string_view s, size_t maxBytes) {
   // Step back over continuation bytes to the start of the character that straddles the cut.
   while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
   return s.substr(0, end);
+}
+
+void appendJsonInt(std::string& out, int32_t value) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<size_t>(end - digits));
 }
 
 void appendSaveHeader(std::string& out, uint64_t generation, size_t bodySize, uint32_t bodyCrc) {

@@ -25,6 +25,8 @@ uint32_t crc32(const void* data, size_t size, uint32_t crc = 0);
 // Appends s as a JSON string literal; bytes that are not valid UTF-8 become U+FFFD.
 void appendJsonString(std::string& out, std::string_view s);
 
+void appendJsonInt(std::string& out, int32_t value);
+
 // The longest prefix of s of at most maxBytes that does not split a UTF-8 sequence.
 std::string_view cutUtf8(std::string_view s, size_t maxBytes);
 
@@ -39,7 +41,7 @@ void appendStoreJson(std::string& out, const Source& source) {
     appendJsonString(out, key);
     out += ": ";
     if (isInt) {
-      out += std::to_string(intValue);
+      appendJsonInt(out, intValue);
     } else {
       appendJsonString(out, text);
     }
