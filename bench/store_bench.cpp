@@ -1,8 +1,7 @@
 // Figures for the saved store: the main thread's share of a submit, and the writer thread's work.
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,13 +20,15 @@ namespace {
 eng::SavedStore gameSizedStore() {
   eng::SavedStore s;
   for (const char* family : {"LevelHSEasy", "LevelHSNormal", "LevelHSHard"}) {
-    for (int n = 0; n < 200; ++n) s.setInt(std::string(family) + std::to_string(n), n < 45 ? 1000 + n * 37 : 0);
+    for (int n = 0; n < 200; ++n)
+      s.setInt(std::string(family) + std::to_string(n), n < 45 ? 1000 + n * 37 : 0);
   }
   s.setString("Version", "1.0");
   s.setString("Difficulty", "Normal");
   s.setString("Scene", "LevelSelect");
-  for (const char* key : {"HighScoreEasy", "HighScoreNormal", "HighScoreHard", "SelectedLevel", "UnlockedLevel",
-                          "Music", "Sounds", "Language", "Score", "PRIVACY", "REVIEW", "isCrossPromoInstalled"}) {
+  for (const char* key :
+       {"HighScoreEasy", "HighScoreNormal", "HighScoreHard", "SelectedLevel", "UnlockedLevel",
+        "Music", "Sounds", "Language", "Score", "PRIVACY", "REVIEW", "isCrossPromoInstalled"}) {
     s.setInt(key, 1);
   }
   for (int n = 0; s.size() < 650; ++n) s.setInt("Extra" + std::to_string(n), n);

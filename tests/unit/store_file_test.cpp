@@ -1,15 +1,15 @@
 // The save on disk: round trips, generations and backup, bad copies moved aside, paths and modes.
-#include <sys/stat.h>
-#include <sys/types.h>
+#include "engine/store/store_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <climits>
 #include <ctime>
 #include <string>
 
 #include "engine/store/file_ops.h"
-#include "engine/store/store_file.h"
 #include "engine/store/store_format.h"
 #include "store_test_util.h"
 
@@ -29,7 +29,9 @@ SavedStore sampleStore() {
   s.setInt("Max", INT32_MAX);
   s.setInt("Zero", 0);
   s.setString("Empty", "");
-  s.setString("Hu", "\xC3\x81rv\xC3\xADzt\xC5\xB1r\xC5\x91 t\xC3\xBCk\xC3\xB6rf\xC3\xBAr\xC3\xB3g\xC3\xA9p");
+  s.setString(
+      "Hu",
+      "\xC3\x81rv\xC3\xADzt\xC5\xB1r\xC5\x91 t\xC3\xBCk\xC3\xB6rf\xC3\xBAr\xC3\xB3g\xC3\xA9p");
   s.setString("Ja", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x80\x80\xE2\x80\xA6");
   s.setString("Quotes", "say \"yes\" or 'no' \\ or /");
   s.setString("Lines", "one\ntwo\r\nthree\t");
@@ -87,9 +89,11 @@ TEST_P(StoreFileModes, EachWriteIsANewGenerationAndKeepsThePreviousAsBackup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StoreFileModes,
-                         ::testing::Values(StoreWriter::Mode::Background, StoreWriter::Mode::Synchronous),
+                         ::testing::Values(StoreWriter::Mode::Background,
+                                           StoreWriter::Mode::Synchronous),
                          [](const auto& info) {
-                           return info.param == StoreWriter::Mode::Background ? "Background" : "Synchronous";
+                           return info.param == StoreWriter::Mode::Background ? "Background"
+                                                                              : "Synchronous";
                          });
 
 TEST(StoreFile, NoFilesIsAFreshStartWithoutMessage) {
@@ -174,12 +178,24 @@ struct Damage {
 const Damage kDamages[] = {
     {"truncated", [](const std::string& g) { return g.substr(0, g.size() / 2); }},
     {"zero length", [](const std::string&) { return std::string(); }},
-    {"bad CRC", [](const std::string& g) { std::string b = g; b[b.size() - 5] ^= 1; return b; }},
+    {"bad CRC",
+     [](const std::string& g) {
+       std::string b = g;
+       b[b.size() - 5] ^= 1;
+       return b;
+     }},
     {"nested object", [](const std::string&) { return std::string("{\"Music\": {\"on\": 1}}"); }},
     {"huge int", [](const std::string&) { return std::string("{\"Score\": 4294967297}"); }},
     {"float", [](const std::string&) { return std::string("{\"Music\": 0.5}"); }},
-    {"oversized", [](const std::string&) { return std::string(StoreLimits::kMaxFileBytes + 10, ' ') + "{}"; }},
-    {"binary", [](const std::string&) { return std::string("\x7f" "ELF\x02\x01\x01\0\0", 9); }},
+    {"oversized",
+     [](const std::string&) { return std::string(StoreLimits::kMaxFileBytes + 10, ' ') + "{}"; }},
+    {"binary",
+     [](const std::string&) {
+       return std::string(
+           "\x7f"
+           "ELF\x02\x01\x01\0\0",
+           9);
+     }},
 };
 
 TEST(StoreFile, DamagedSaveIsMovedAsideAndTheBackupRestored) {
@@ -324,7 +340,8 @@ TEST(StoreFile, ABadSaveThatCannotBeMovedIsNeverOverwritten) {
   loadStoreFile(path, back);
   EXPECT_EQ(back.getInt("Music"), 1);
   size_t corrupt = 0;
-  for (const std::string& name : dir.names()) corrupt += name.find(".corrupt-") != std::string::npos;
+  for (const std::string& name : dir.names())
+    corrupt += name.find(".corrupt-") != std::string::npos;
   EXPECT_EQ(corrupt, 1u);
 }
 
@@ -355,7 +372,8 @@ TEST(StoreFile, StoreTooLargeForTheLoaderIsNotWritten) {
   const std::string before = readAll(path);
   SavedStore huge;
   // Control characters take six bytes each in JSON: 200 keys of 1 KiB of them pass 1 MiB.
-  for (int i = 0; i < 200; ++i) huge.setString(std::string("k").append(std::to_string(i)), std::string(1024, '\x01'));
+  for (int i = 0; i < 200; ++i)
+    huge.setString(std::string("k").append(std::to_string(i)), std::string(1024, '\x01'));
   StoreWriter writer(path, StoreWriter::Mode::Synchronous);
   writer.submit(huge);
   EXPECT_TRUE(writer.lastWriteFailed());
@@ -391,7 +409,10 @@ TEST(StorePath, DefaultReadsTheEnvironment) {
   const std::string savedXdg = oldXdg ? oldXdg : "";
   setenv("XDG_DATA_HOME", "/xdg/here", 1);
   EXPECT_EQ(defaultStorePath(), "/xdg/here/cubetrio/save.json");
-  if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  if (oldXdg)
+    setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST(StorePath, EnsureFolderLeavesExistingFoldersAlone) {

@@ -1,10 +1,12 @@
-// The save file's header and body: what is written reads back, and what is damaged or hostile is refused.
+// The save file's header and body: what is written reads back, and what is damaged or hostile is
+// refused.
+#include "engine/store/store_format.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/store/saved_store.h"
-#include "engine/store/store_format.h"
 
 namespace eng {
 namespace {
@@ -22,9 +24,12 @@ TEST(StoreFormat, Crc32MatchesTheCommonCheckValue) {
 
 TEST(StoreFormat, HeaderIsOneReadableLine) {
   const std::string file = framed(42, "{}\n");
-  EXPECT_EQ(file, "cubetrio-save/1 generation=42 length=3 crc32=" +
-                      [] { char b[9]; std::snprintf(b, 9, "%08x", crc32("{}\n", 3)); return std::string(b); }() +
-                      "\n{}\n");
+  EXPECT_EQ(
+      file, "cubetrio-save/1 generation=42 length=3 crc32=" + [] {
+        char b[9];
+        std::snprintf(b, 9, "%08x", crc32("{}\n", 3));
+        return std::string(b);
+      }() + "\n{}\n");
 }
 
 TEST(StoreFormat, WrittenFileReadsBackWithItsGeneration) {
@@ -48,7 +53,11 @@ TEST(StoreFormat, WrittenFileReadsBackWithItsGeneration) {
 TEST(StoreFormat, InvalidUtf8IsWrittenAsReplacementCharacters) {
   SavedStore s;
   // A lone continuation byte, an overlong '/', a surrogate and a cut-off sequence.
-  s.setString("Bad", "a\x80" "b\xC0\xAF" "c\xED\xA0\x80" "d\xE3\x80");
+  s.setString("Bad",
+              "a\x80"
+              "b\xC0\xAF"
+              "c\xED\xA0\x80"
+              "d\xE3\x80");
   SavedStore back;
   ASSERT_TRUE(parseSaveFile(framed(1, s.toJson()), back).ok);
   const std::string r = "\xEF\xBF\xBD";
@@ -91,7 +100,8 @@ std::vector<BadFile> badFiles() {
       {"other version", "cubetrio-save/2" + good.substr(15)},
       {"header fields out of order", "cubetrio-save/1 length=3 generation=1 crc32=00000000\n{}\n"},
       {"generation with sign", "cubetrio-save/1 generation=+1 length=3 crc32=00000000\n{}\n"},
-      {"generation too large", "cubetrio-save/1 generation=99999999999999999999 length=3 crc32=00000000\n{}\n"},
+      {"generation too large",
+       "cubetrio-save/1 generation=99999999999999999999 length=3 crc32=00000000\n{}\n"},
       {"not JSON", "hello"},
       {"cut JSON", "{\"Music\": 1"},
       {"trailing garbage", "{\"Music\": 1} {}"},
@@ -112,7 +122,8 @@ std::vector<BadFile> badFiles() {
       {"invalid UTF-8", "{\"Name\": \"\xC0\xAF\"}"},
       {"too many keys", manyKeys(StoreLimits::kMaxKeys + 1)},
       {"key too long", "{\"" + std::string(StoreLimits::kMaxKeyBytes + 1, 'k') + "\": 1}"},
-      {"string too long", "{\"k\": \"" + std::string(StoreLimits::kMaxStringBytes + 1, 's') + "\"}"},
+      {"string too long",
+       "{\"k\": \"" + std::string(StoreLimits::kMaxStringBytes + 1, 's') + "\"}"},
       {"oversized", "{\"k\": \"" + std::string(StoreLimits::kMaxFileBytes, ' ') + "\"}"},
   };
 }

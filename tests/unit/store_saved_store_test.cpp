@@ -20,7 +20,8 @@ TEST(SavedStore, MissingKeysReadAsDefaults) {
   EXPECT_FALSE(s.dirty());
 }
 
-// Writing a key in the other kind replaces value and kind; reading the other kind gives its default.
+// Writing a key in the other kind replaces value and kind; reading the other kind gives its
+// default.
 struct KindCase {
   const char* name;
   void (*write)(SavedStore&);
@@ -32,8 +33,18 @@ struct KindCase {
 const KindCase kKindCases[] = {
     {"int", [](SavedStore& s) { s.setInt("K", 7); }, true, 7, ""},
     {"string", [](SavedStore& s) { s.setString("K", "Easy"); }, false, 0, "Easy"},
-    {"int then string", [](SavedStore& s) { s.setInt("K", 7); s.setString("K", "7"); }, false, 0, "7"},
-    {"string then int", [](SavedStore& s) { s.setString("K", "Hard"); s.setInt("K", -3); }, true, -3, ""},
+    {"int then string",
+     [](SavedStore& s) {
+       s.setInt("K", 7);
+       s.setString("K", "7");
+     },
+     false, 0, "7"},
+    {"string then int",
+     [](SavedStore& s) {
+       s.setString("K", "Hard");
+       s.setInt("K", -3);
+     },
+     true, -3, ""},
     {"int zero", [](SavedStore& s) { s.setInt("K", 0); }, true, 0, ""},
     {"empty string", [](SavedStore& s) { s.setString("K", ""); }, false, 0, ""},
     {"min", [](SavedStore& s) { s.setInt("K", INT32_MIN); }, true, INT32_MIN, ""},
@@ -113,7 +124,8 @@ TEST(SavedStore, LimitsKeepTheStoreLoadable) {
   EXPECT_EQ(s.getString("Name"), std::string(StoreLimits::kMaxStringBytes - 1, 'a'));
 
   SavedStore full;
-  for (size_t i = 0; i < StoreLimits::kMaxKeys; ++i) full.setInt(std::string("K").append(std::to_string(i)), 1);
+  for (size_t i = 0; i < StoreLimits::kMaxKeys; ++i)
+    full.setInt(std::string("K").append(std::to_string(i)), 1);
   full.setInt("OneTooMany", 1);
   EXPECT_FALSE(full.has("OneTooMany"));
   full.setInt("K0", 5);

@@ -1,10 +1,9 @@
 // Helpers for the saved-store tests: a scratch folder and small file utilities.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +31,8 @@ class ScratchDir {
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   std::set<std::string> names() const {
     std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) out.insert(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+      out.insert(e.path().filename());
     return out;
   }
 

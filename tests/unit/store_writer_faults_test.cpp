@@ -25,7 +25,8 @@ using Repeat = FaultyFileOps::Repeat;
 using storetest::readAll;
 using storetest::ScratchDir;
 
-// Remembers which file each fsync was for, to show a file whose fsync failed is never fsynced again.
+// Remembers which file each fsync was for, to show a file whose fsync failed is never fsynced
+// again.
 class TracingOps : public FaultyFileOps {
  public:
   int open(const char* path, int flags, mode_t mode) override {
@@ -114,6 +115,16 @@ const Fault kFaults[] = {
     {"ShortWrites", false, FileOp::Write, 0, 0, true, false},
     {"ShortWritesThenDiskFull", true, FileOp::Write, 3, ENOSPC, true, false},
 };
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+}  // namespace
+
+static void PrintTo(FaultyFileOps::Repeat r, std::ostream* os) {
+  *os << (r == FaultyFileOps::Repeat::Once ? "once" : "always");
+}
+
+namespace {
 
 class WriterFaults : public ::testing::TestWithParam<std::tuple<Fault, Repeat>> {};
 

@@ -80,10 +80,10 @@ int FaultyFileOps::enter(FileOp op) {
   return 0;
 }
 
-#define CUBETRIO_FAULT(op, failValue)  \
-  if (const int err = enter(op)) {     \
-    errno = err;                       \
-    return failValue;                  \
+#define CUBETRIO_FAULT(op, failValue) \
+  if (const int err = enter(op)) {    \
+    errno = err;                      \
+    return failValue;                 \
   }
 
 int FaultyFileOps::open(const char* path, int flags, mode_t mode) {

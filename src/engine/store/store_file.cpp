@@ -121,9 +121,9 @@ std::string moveAside(FileOps& ops, const std::string& path) {
   for (int n = 1; n < 1000; ++n) {
     const std::string target = n == 1 ? stem : stem + "-" + std::to_string(n);
     if (ops.link(path.c_str(), target.c_str()) == 0) {
-      if (ops.unlink(path.c_str()) != 0) {
-        // Both names hold it; the copy under `target` stays whatever happens to `path` later.
-      }
+      // Should the unlink fail, both names hold the file: the copy under `target` is safe
+      // whatever later happens to `path`.
+      ops.unlink(path.c_str());
       return target;
     }
     if (errno == EEXIST) continue;
@@ -152,7 +152,7 @@ void scanCopies(FileOps& ops, Copy& main, Copy& backup, std::vector<std::string>
   }
 }
 
-const Copy* newestValid(const Copy& main, const Copy& backup) {
+Copy* newestValid(Copy& main, Copy& backup) {
   if (main.state == CopyState::Valid &&
       (backup.state != CopyState::Valid || main.generation >= backup.generation)) {
     return &main;
@@ -176,7 +176,9 @@ bool writeAll(FileOps& ops, int fd, const std::string& bytes) {
 }
 
 // fsync of a folder is not offered everywhere; where it is not, there is nothing more to do.
-bool folderSyncUnsupported(int error) { return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP; }
+bool folderSyncUnsupported(int error) {
+  return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP;
+}
 
 }  // namespace
 
@@ -226,7 +228,9 @@ std::string storePathFor(const char* xdgDataHome, const char* home) {
   return base + "/cubetrio/save.json";
 }
 
-std::string defaultStorePath() { return storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
+std::string defaultStorePath() {
+  return storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
 
 StoreLoadResult loadStoreFile(const std::string& path, SavedStore& into, FileOps* ops) {
   FileOps& fs = ops != nullptr ? *ops : posixFileOps();
@@ -237,9 +241,9 @@ StoreLoadResult loadStoreFile(const std::string& path, SavedStore& into, FileOps
   std::vector<std::string> stuck;
   scanCopies(fs, main, backup, result.movedAside, stuck);
 
-  const Copy* chosen = newestValid(main, backup);
+  Copy* chosen = newestValid(main, backup);
   if (chosen != nullptr) {
-    into = std::move(const_cast<Copy*>(chosen)->store);
+    into = std::move(chosen->store);
     into.clearDirty();
     result.freshStart = false;
     result.generation = chosen->generation;
@@ -284,8 +288,11 @@ struct StoreWriter::Impl {
   static constexpr std::chrono::milliseconds kMaxBackoff{30000};
 
   Impl(std::string p, Mode m)
-      : path(std::move(p)), backupPath(backupPathFor(path)), folder(folderOf(path)),
-        baseName(baseNameOf(path)), mode(m) {}
+      : path(std::move(p)),
+        backupPath(backupPathFor(path)),
+        folder(folderOf(path)),
+        baseName(baseNameOf(path)),
+        mode(m) {}
 
   // --- used by whichever thread writes (the worker, or the caller in Synchronous mode) -----
   const std::string path, backupPath, folder, baseName;
@@ -314,8 +321,8 @@ struct StoreWriter::Impl {
     nextGeneration = newest + 1;
     const Copy* chosen = newestValid(main, backup);
     committed = chosen != nullptr ? chosen->bytes : std::string();
-    backupHoldsCommitted = chosen == &backup ||
-                           (backup.state == CopyState::Valid && backup.bytes == main.bytes);
+    backupHoldsCommitted =
+        chosen == &backup || (backup.state == CopyState::Valid && backup.bytes == main.bytes);
     removeStaleTemporaries(ops);
     scanned = true;
     return true;

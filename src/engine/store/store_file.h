@@ -15,10 +15,10 @@
 namespace eng {
 
 struct StoreLoadResult {
-  bool freshStart = true;             // nothing could be loaded: `into` is empty
-  std::string playerMessage;          // one line for the player, empty when nothing was lost
-  uint64_t generation = 0;            // of the copy loaded (0 for a plain JSON file)
-  std::string loadedFrom;             // path of the copy loaded, empty on a fresh start
+  bool freshStart = true;               // nothing could be loaded: `into` is empty
+  std::string playerMessage;            // one line for the player, empty when nothing was lost
+  uint64_t generation = 0;              // of the copy loaded (0 for a plain JSON file)
+  std::string loadedFrom;               // path of the copy loaded, empty on a fresh start
   std::vector<std::string> movedAside;  // where unreadable copies were moved
 };
 
@@ -53,7 +53,10 @@ bool ensureFolder(const std::string& folder, FileOps& ops);
 // newest snapshot, after a back-off of 0.25 s doubling up to 30 s; finish() tries at once.
 // A store too large for the loader's file limit is not written (lastWriteFailed() says so).
 // Synchronous mode (no threads, the browser build): submit writes before it returns; a failed
-// write is retried at the next submit or finish, so keep submitting while lastWriteFailed().
+// write is kept and retried at the next submit or finish.
+//
+// The end of a frame, in both modes:
+//   if (store.dirty() || writer.lastWriteFailed()) { writer.submit(store); store.clearDirty(); }
 class StoreWriter {
  public:
   enum class Mode { Background, Synchronous };
@@ -75,9 +78,8 @@ class StoreWriter {
   StoreWriter(const StoreWriter&) = delete;
   StoreWriter& operator=(const StoreWriter&) = delete;
 
-  struct Impl;
-
  private:
+  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 

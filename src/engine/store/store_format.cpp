@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 namespace eng {
@@ -224,13 +223,27 @@ void appendJsonString(std::string& out, std::string_view s) {
       continue;
     }
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -261,11 +274,11 @@ void appendJsonInt(std::string& out, int32_t value) {
 
 void appendSaveHeader(std::string& out, uint64_t generation, size_t bodySize, uint32_t bodyCrc) {
   char line[128];
-  const int n = std::snprintf(line, sizeof line, "%.*s%d generation=%llu length=%llu crc32=%08x\n",
-                              static_cast<int>(kSaveMagic.size()), kSaveMagic.data(),
-                              kSaveFormatVersion, static_cast<unsigned long long>(generation),
-                              static_cast<unsigned long long>(bodySize),
-                              static_cast<unsigned>(bodyCrc));
+  const int n =
+      std::snprintf(line, sizeof line, "%.*s%d generation=%llu length=%llu crc32=%08x\n",
+                    static_cast<int>(kSaveMagic.size()), kSaveMagic.data(), kSaveFormatVersion,
+                    static_cast<unsigned long long>(generation),
+                    static_cast<unsigned long long>(bodySize), static_cast<unsigned>(bodyCrc));
   out.append(line, static_cast<size_t>(n));
 }
 
@@ -291,8 +304,8 @@ ParsedSave parseSaveFile(std::string_view bytes, SavedStore& into) {
   }
   const std::string_view body = bytes.substr(newline + 1);
   if (body.size() != length) {
-    result.why = "body is " + std::to_string(body.size()) + " bytes, header says " +
-                 std::to_string(length);
+    result.why =
+        "body is " + std::to_string(body.size()) + " bytes, header says " + std::to_string(length);
     return result;
   }
   if (crc32(body.data(), body.size()) != crc) {
