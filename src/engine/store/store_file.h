@@ -1,0 +1,86 @@
+// The saved store on disk: where it lives, loading the newest good copy, and writing it safely.
+//
+// On disk a store is two copies in one folder: the save (e.g. save.json) and its backup
+// (save.json.bak, the generation before). Both use the format of store_format.h.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/store/file_ops.h"
+#include "engine/store/saved_store.h"
+
+namespace eng {
+
+struct StoreLoadResult {
+  bool freshStart = true;               // nothing could be loaded: `into` is empty
+  std::string playerMessage;            // one line for the player, empty when nothing was lost
+  uint64_t generation = 0;              // of the copy loaded (0 for a plain JSON file)
+  std::string loadedFrom;               // path of the copy loaded, empty on a fresh start
+  std::vector<std::string> movedAside;  // where unreadable copies were moved
+};
+
+// Replaces `into` with the newest valid copy (by generation) of the save and its backup, and
+// leaves it clean, or dirty when the backup was used so the save is rewritten soon. A copy that
+// cannot be read as valid is moved aside to "<its name>.corrupt-<UTC time>" (never over an
+// existing file, never deleted) and the player is told in one line. Missing files are a fresh
+// start without a message. `ops` defaults to the real calls.
+StoreLoadResult loadStoreFile(const std::string& path, SavedStore& into, FileOps* ops = nullptr);
+
+// $XDG_DATA_HOME/cubetrio/save.json, or ~/.local/share/cubetrio/save.json when XDG_DATA_HOME is
+// unset, empty or relative. Only computes the path: the writer creates missing folders (0700).
+std::string defaultStorePath();
+// The same rule with the two variables given (null = unset); home falls back to the user
+// database, then to the working folder.
+std::string storePathFor(const char* xdgDataHome, const char* home);
+
+std::string backupPathFor(const std::string& path);
+
+// Creates each missing folder of `folder` with mode 0700, leaving existing ones alone.
+bool ensureFolder(const std::string& folder, FileOps& ops);
+
+// Persists snapshots of the store. Each write is atomic: a new temporary in the save's folder
+// (O_CREAT|O_EXCL|O_NOFOLLOW|O_CLOEXEC, mode 0600), written whole, fsynced, closed, renamed over
+// the save, then the folder is fsynced; the copy it replaces is kept as the backup first. A
+// failed write leaves the old save as it was and no partial file under either name; the next
+// attempt starts over from memory with a new temporary and a new generation, so a failed fsync
+// is never retried on the same file. When several snapshots queue up only the newest is written.
+//
+// Background mode: one writer thread; submit copies the store and returns without touching the
+// disk (the JSON is built on the thread). After a failed write the thread tries again, with the
+// newest snapshot, after a back-off of 0.25 s doubling up to 30 s; finish() tries at once.
+// A store too large for the loader's file limit is not written (lastWriteFailed() says so).
+// Synchronous mode (no threads, the browser build): submit writes before it returns; a failed
+// write is kept and retried at the next submit or finish.
+//
+// The end of a frame, in both modes:
+//   if (store.dirty() || writer.lastWriteFailed()) { writer.submit(store); store.clearDirty(); }
+class StoreWriter {
+ public:
+  enum class Mode { Background, Synchronous };
+
+  explicit StoreWriter(std::string path, Mode mode = Mode::Background);
+  ~StoreWriter();  // finishes pending writes
+
+  // Called at the end of every frame whose store is dirty (the caller then clears the flag).
+  // Main thread only.
+  void submit(const SavedStore& store);
+  // Blocks until everything submitted is on disk, or its write has been tried once more since
+  // this call and failed again (then lastWriteFailed() is true). Main thread only.
+  void finish();
+  // True when the newest write attempt failed.
+  bool lastWriteFailed() const;
+  // Seam for failure injection; null restores the real calls. Waits for a write in progress.
+  void setFileOps(FileOps* ops);
+
+  StoreWriter(const StoreWriter&) = delete;
+  StoreWriter& operator=(const StoreWriter&) = delete;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,319 @@
+// Writing and strictly reading the save file's header and JSON body.
+#include "engine/store/store_format.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace eng {
+namespace {
+
+constexpr std::array<uint32_t, 256> makeCrcTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[i] = c;
+  }
+  return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
+
+// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not one. Follows the
+// same rules as the JSON reader (no overlong forms, no surrogates, nothing above U+10FFFF), so
+// whatever we write is read back.
+size_t utf8SequenceLength(std::string_view s, size_t i) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i);
+  if (c < 0x80) return 1;
+  size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+  for (size_t k = 2; k < n; ++k) {
+    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+  }
+  return n;
+}
+
+bool parseDecimal(std::string_view& rest, std::string_view name, uint64_t& out) {
+  if (rest.substr(0, name.size()) != name) return false;
+  rest.remove_prefix(name.size());
+  const char* begin = rest.data();
+  const char* end = rest.data() + rest.size();
+  if (begin == end || *begin < '0' || *begin > '9') return false;
+  if (*begin == '0' && end - begin > 1 && begin[1] >= '0' && begin[1] <= '9') return false;
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  if (ec != std::errc()) return false;
+  rest.remove_prefix(static_cast<size_t>(ptr - begin));
+  return true;
+}
+
+// Reads "cubetrio-save/1 generation=G length=L crc32=XXXXXXXX" (without the newline).
+bool parseHeader(std::string_view line, uint64_t& generation, uint64_t& length, uint32_t& crc,
+                 std::string& why) {
+  std::string_view rest = line.substr(kSaveMagic.size());
+  uint64_t version = 0;
+  if (!parseDecimal(rest, "", version)) {
+    why = "malformed header";
+    return false;
+  }
+  if (version != kSaveFormatVersion) {
+    why = "unsupported format version " + std::to_string(version);
+    return false;
+  }
+  if (!parseDecimal(rest, " generation=", generation) || !parseDecimal(rest, " length=", length)) {
+    why = "malformed header";
+    return false;
+  }
+  constexpr std::string_view kCrc = " crc32=";
+  if (rest.size() != kCrc.size() + 8 || rest.substr(0, kCrc.size()) != kCrc) {
+    why = "malformed header";
+    return false;
+  }
+  rest.remove_prefix(kCrc.size());
+  crc = 0;
+  for (char c : rest) {
+    uint32_t digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<uint32_t>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      digit = static_cast<uint32_t>(c - 'a' + 10);
+    } else {
+      why = "malformed header";
+      return false;
+    }
+    crc = (crc << 4) | digit;
+  }
+  return true;
+}
+
+bool parseBody(std::string_view body, SavedStore& into, std::string& why) {
+  using nlohmann::json;
+  // The callback keeps the parse flat and bounded: a nested value, one key too many or an
+  // over-long key or string marks the file bad and is dropped at once, so a hostile file never
+  // builds a large tree.
+  size_t keys = 0;
+  std::string rejected;
+  auto guard = [&](int depth, json::parse_event_t event, json& parsed) -> bool {
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        if (depth > 0) {
+          if (rejected.empty()) rejected = "nested value";
+          return false;
+        }
+        return true;
+      case json::parse_event_t::key:
+        if (++keys > StoreLimits::kMaxKeys) {
+          if (rejected.empty()) rejected = "too many keys";
+          return false;
+        }
+        if (parsed.get_ref<const std::string&>().size() > StoreLimits::kMaxKeyBytes) {
+          if (rejected.empty()) rejected = "key too long";
+          return false;
+        }
+        return true;
+      case json::parse_event_t::value:
+        if (parsed.is_string() &&
+            parsed.get_ref<const std::string&>().size() > StoreLimits::kMaxStringBytes) {
+          if (rejected.empty()) rejected = "string too long";
+          return false;
+        }
+        return true;
+      default:
+        return true;
+    }
+  };
+  json doc = json::parse(body.begin(), body.end(), guard, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) {
+    why = rejected.empty() ? "not valid JSON" : rejected;
+    return false;
+  }
+  if (!rejected.empty()) {
+    why = rejected;
+    return false;
+  }
+  if (!doc.is_object()) {
+    why = "not a JSON object";
+    return false;
+  }
+  SavedStore parsed;
+  for (const auto& [key, value] : doc.items()) {
+    // get<int32_t>() would wrap out-of-range values silently, so the range is checked on the
+    // 64-bit value the parser holds.
+    if (value.is_number_unsigned()) {
+      const uint64_t v = value.get<uint64_t>();
+      if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+        why = "integer out of range for \"" + key + "\"";
+        return false;
+      }
+      parsed.setInt(key, static_cast<int32_t>(v));
+    } else if (value.is_number_integer()) {
+      const int64_t v = value.get<int64_t>();
+      if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+        why = "integer out of range for \"" + key + "\"";
+        return false;
+      }
+      parsed.setInt(key, static_cast<int32_t>(v));
+    } else if (value.is_string()) {
+      parsed.setString(key, value.get_ref<const std::string&>());
+    } else {
+      const char* kind = value.is_number_float() ? "float" : value.type_name();
+      why = std::string("value of kind ") + kind + " for \"" + key + "\"";
+      return false;
+    }
+  }
+  parsed.clearDirty();
+  into = std::move(parsed);
+  return true;
+}
+
+}  // namespace
+
+uint32_t crc32(const void* data, size_t size, uint32_t crc) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  crc = ~crc;
+  for (size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+void appendJsonString(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  size_t i = 0;
+  while (i < s.size()) {
+    // Plain printable ASCII, nearly every byte of a save, is copied a run at a time.
+    size_t run = i;
+    while (run < s.size()) {
+      const unsigned char r = static_cast<unsigned char>(s[run]);
+      if (r < 0x20 || r >= 0x80 || r == '"' || r == '\\') break;
+      ++run;
+    }
+    if (run > i) {
+      out.append(s.data() + i, run - i);
+      i = run;
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      const size_t n = utf8SequenceLength(s, i);
+      if (n == 0) {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      } else {
+        out.append(s.data() + i, n);
+        i += n;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+std::string_view cutUtf8(std::string_view s, size_t maxBytes) {
+  if (s.size() <= maxBytes) return s;
+  size_t end = maxBytes;
+  // Step back over continuation bytes to the start of the character that straddles the cut.
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return s.substr(0, end);
+}
+
+void appendJsonInt(std::string& out, int32_t value) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<size_t>(end - digits));
+}
+
+void appendSaveHeader(std::string& out, uint64_t generation, size_t bodySize, uint32_t bodyCrc) {
+  char line[128];
+  const int n =
+      std::snprintf(line, sizeof line, "%.*s%d generation=%llu length=%llu crc32=%08x\n",
+                    static_cast<int>(kSaveMagic.size()), kSaveMagic.data(), kSaveFormatVersion,
+                    static_cast<unsigned long long>(generation),
+                    static_cast<unsigned long long>(bodySize), static_cast<unsigned>(bodyCrc));
+  out.append(line, static_cast<size_t>(n));
+}
+
+ParsedSave parseSaveFile(std::string_view bytes, SavedStore& into) {
+  ParsedSave result;
+  if (bytes.size() > StoreLimits::kMaxFileBytes) {
+    result.why = "file too large";
+    return result;
+  }
+  if (bytes.substr(0, kSaveMagic.size()) != kSaveMagic) {
+    result.ok = parseBody(bytes, into, result.why);
+    return result;
+  }
+  const size_t newline = bytes.find('\n');
+  if (newline == std::string_view::npos) {
+    result.why = "header without end of line";
+    return result;
+  }
+  uint64_t length = 0;
+  uint32_t crc = 0;
+  if (!parseHeader(bytes.substr(0, newline), result.generation, length, crc, result.why)) {
+    return result;
+  }
+  const std::string_view body = bytes.substr(newline + 1);
+  if (body.size() != length) {
+    result.why =
+        "body is " + std::to_string(body.size()) + " bytes, header says " + std::to_string(length);
+    return result;
+  }
+  if (crc32(body.data(), body.size()) != crc) {
+    result.why = "CRC mismatch";
+    return result;
+  }
+  result.ok = parseBody(body, into, result.why);
+  return result;
+}
+
+}  // namespace eng
