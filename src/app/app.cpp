@@ -13,6 +13,7 @@
 #include "engine/platform/state_dump.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
+#include "engine/store/store_file.h"
 #include "game/game.h"
 
 namespace app {
@@ -27,6 +28,17 @@ bool readFile(const std::string& path, std::string& out) {
   out = ss.str();
   return true;
 }
+
+// Hands every changed store to the background writer at the end of its frame.
+class StoreFileSink final : public eng::StoreSink {
+ public:
+  explicit StoreFileSink(const std::string& path) : writer_(path, eng::StoreWriter::Mode::Background) {}
+  void persist(const eng::SavedStore& store) override { writer_.submit(store); }
+  void finish() { writer_.finish(); }
+
+ private:
+  eng::StoreWriter writer_;
+};
 
 void writeDumps(eng::Engine& engine, const eng::RunOptions& o) {
   if (!o.dumpState.empty() && !eng::writeTextFile(o.dumpState, eng::dumpState(engine)))
@@ -75,6 +87,16 @@ int run(int argc, char** argv) {
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine->random().setSeed(seed);
 
+  // Headless runs touch a save file only when given one, so tests never write the player's save.
+  std::unique_ptr<StoreFileSink> storeSink;
+  std::string storePath = o.storePath.empty() && !o.headless ? eng::defaultStorePath() : o.storePath;
+  if (!storePath.empty()) {
+    eng::StoreLoadResult loaded = eng::loadStoreFile(storePath, engine->store());
+    if (!loaded.playerMessage.empty()) std::fprintf(stderr, "cubetrio: %s\n", loaded.playerMessage.c_str());
+    storeSink = std::make_unique<StoreFileSink>(storePath);
+    engine->setStoreSink(storeSink.get());
+  }
+
   for (auto& [k, v] : o.setInts) engine->store().setInt(k, v);
   for (auto& [k, v] : o.setStrings) engine->store().setString(k, v);
 
@@ -102,6 +124,10 @@ int run(int argc, char** argv) {
     code = 1;
   }
   writeDumps(*engine, o);
+  if (storeSink) {
+    if (engine->store().dirty()) storeSink->persist(engine->store());
+    storeSink->finish();
+  }
   return code;
 }
 

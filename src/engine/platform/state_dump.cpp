@@ -59,13 +59,13 @@ std::string dumpState(const Engine& engine) {
 
 std::string dumpStore(const Engine& engine) {
   json j = json::object();
-  const_cast<Engine&>(engine).store().forEach([&](const std::string& k, bool isInt, int32_t i,
-                                                  const std::string& s) {
-    if (isInt)
-      j[k] = i;
-    else
-      j[k] = s;
-  });
+  const_cast<Engine&>(engine).store().forEach(
+      [&](std::string_view k, bool isInt, int32_t i, std::string_view s) {
+        if (isInt)
+          j[std::string(k)] = i;
+        else
+          j[std::string(k)] = std::string(s);
+      });
   return j.dump(1);
 }
 
