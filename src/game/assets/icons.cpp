@@ -2,7 +2,6 @@
 #include "game/assets/icons.h"
 
 #include <array>
-#include <functional>
 
 #include "game/assets/sdf.h"
 
@@ -12,7 +11,8 @@ namespace {
 using namespace sdf;
 
 // Renders fn(p, px) for every pixel; `samples` per axis supersample shapes drawn with hard edges.
-eng::Image render(int w, int h, int samples, const std::function<Colour(V2, float)>& fn) {
+template <class Fn>
+eng::Image render(int w, int h, int samples, const Fn& fn) {
     eng::Image img(std::max(w, 0), std::max(h, 0));
     if (img.empty()) return img;
     const Frame f = frameOf(w, h);
@@ -79,9 +79,9 @@ Colour flagColour(int lang, float u, float v) {
 
 // Round glossy button filling most of the square, with a soft shadow below it.
 Colour roundButton(V2 p, float px, Colour top, Colour bottom) {
-    const float r = 0.86f;
+    const float r = 0.84f;
     Colour c{0, 0, 0, 0};
-    const float shadow = 1.0f - smoothstep(-0.08f, 0.1f, circle(p - V2{0, -0.06f}, r));
+    const float shadow = 1.0f - smoothstep(-0.08f, 0.08f, circle(p - V2{0, -0.06f}, r));
     c = layer(c, rgb(0x000000), 0.35f * shadow);
     const float d = circle(p, r);
     Colour face = lerp(bottom, top, clamp01(0.5f + 0.6f * p.y));
@@ -103,8 +103,8 @@ const Colour kButtonTop = rgb(0x4FA3F0), kButtonBottom = rgb(0x1E5FBF);
 
 float arrowShape(V2 p) {
     // Points right; a broad rounded head on a short shaft.
-    const V2 v[7] = {{0.5f, 0}, {0.02f, 0.44f}, {0.02f, 0.17f}, {-0.44f, 0.17f},
-                     {-0.44f, -0.17f}, {0.02f, -0.17f}, {0.02f, -0.44f}};
+    const V2 v[7] = {{0.52f, 0}, {0.0f, 0.46f}, {0.0f, 0.16f}, {-0.46f, 0.16f},
+                     {-0.46f, -0.16f}, {0.0f, -0.16f}, {0.0f, -0.46f}};
     return polygon(p, v, 7) - 0.05f;
 }
 
@@ -225,11 +225,12 @@ eng::Image makeCheckBox(bool ticked, int size) {
     });
 }
 
-int buttonCornerRadius(int height) { return std::max(1, int(std::lround(height * 0.34f))); }
+int buttonCornerRadius(int height) { return std::max(3, int(std::lround(height * 0.34f))); }
 
 eng::Image makeButtonBackground(int width, int height) {
     const float aspect = float(width) / float(std::max(height, 1));
-    const float radius = float(buttonCornerRadius(height)) * 2.0f / float(std::max(height, 1));
+    // The arcs stay two pixels inside the slice border, clear of their own anti-aliasing.
+    const float radius = float(buttonCornerRadius(height) - 2) * 2.0f / float(std::max(height, 1));
     return render(width, height, 1, [=](V2 p, float px) {
         Colour c{0, 0, 0, 0};
         const V2 half{aspect - 2.0f * px, 1.0f - 2.0f * px};
@@ -248,11 +249,11 @@ eng::Image makeButtonBackground(int width, int height) {
     });
 }
 
-int panelCornerRadius(int width, int height) { return std::max(1, int(std::lround(std::min(width, height) * 0.16f))); }
+int panelCornerRadius(int width, int height) { return std::max(3, int(std::lround(std::min(width, height) * 0.16f))); }
 
 eng::Image makePanelBackground(int width, int height) {
     const float aspect = float(width) / float(std::max(height, 1));
-    const float radius = float(panelCornerRadius(width, height)) * 2.0f / float(std::max(height, 1));
+    const float radius = float(panelCornerRadius(width, height) - 2) * 2.0f / float(std::max(height, 1));
     return render(width, height, 1, [=](V2 p, float px) {
         Colour c{0, 0, 0, 0};
         const V2 half{aspect - px, 1.0f - px};

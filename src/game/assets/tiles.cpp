@@ -14,7 +14,7 @@ using namespace sdf;
 float symCircle(V2 p) { return circle(p, 0.44f); }
 float symSquare(V2 p) { return roundBox(p, {0.45f, 0.45f}, 0.1f); }
 float symTriangle(V2 p) {
-    const V2 v[3] = {{0.0f, 0.56f}, {0.54f, -0.38f}, {-0.54f, -0.38f}};
+    const V2 v[3] = {{0.0f, 0.6f}, {0.6f, -0.44f}, {-0.6f, -0.44f}};
     return polygon(p - V2{0, 0.03f}, v, 3) - 0.05f;
 }
 float symStar(V2 p) { return star(p - V2{0, -0.04f}, 5, 0.62f, 0.27f) - 0.025f; }
@@ -118,16 +118,18 @@ float symClover(V2 p) {
     return smoothUnite(d, capsule(p, {0, -0.05f}, {0.16f, -0.64f}, 0.05f), 0.05f);
 }
 float symKey(V2 p) {
-    const V2 q = rotate(p, 35.0f);
+    // Drawn a size up: a key's thin parts need it to hold their own next to the solid symbols.
+    const float k = 1.15f;
+    const V2 q = rotate(p, 35.0f) * (1.0f / k) - V2{0.02f, 0};
     const float head = subtract(circle(q - V2{-0.34f, 0}, 0.26f), circle(q - V2{-0.34f, 0}, 0.1f));
     const float shaft = roundBox(q - V2{0.27f, 0}, {0.38f, 0.075f}, 0.03f);
     const float tooth1 = roundBox(q - V2{0.42f, -0.15f}, {0.05f, 0.12f}, 0.02f);
     const float tooth2 = roundBox(q - V2{0.58f, -0.12f}, {0.05f, 0.09f}, 0.02f);
-    return unite(unite(head, shaft), unite(tooth1, tooth2));
+    return unite(unite(head, shaft), unite(tooth1, tooth2)) * k;
 }
 float symBell(V2 p) {
-    const V2 v[4] = {{-0.29f, 0.1f}, {0.29f, 0.1f}, {0.46f, -0.32f}, {-0.46f, -0.32f}};
-    const float body = smoothUnite(circle(p - V2{0, 0.12f}, 0.29f), polygon(p, v, 4), 0.08f);
+    const V2 v[6] = {{-0.25f, 0.12f}, {0.25f, 0.12f}, {0.3f, -0.12f}, {0.46f, -0.32f}, {-0.46f, -0.32f}, {-0.3f, -0.12f}};
+    const float body = smoothUnite(circle(p - V2{0, 0.14f}, 0.25f), polygon(p, v, 6), 0.06f);
     const float lip = roundBox(p - V2{0, -0.34f}, {0.54f, 0.07f}, 0.06f);
     const float clapper = circle(p - V2{0, -0.52f}, 0.1f);
     const float knob = circle(p - V2{0, 0.46f}, 0.08f);
