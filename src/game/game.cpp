@@ -2,11 +2,13 @@
 #include "game/game.h"
 
 #include "engine/scene/engine.h"
+#include "game/assets/game_sounds.h"
 #include "game/scenes/scenes.h"
 
 namespace game {
 
 void registerGame(eng::Engine& engine) {
+  registerGameSounds(engine);
   scenes::registerAll(engine);
 }
 

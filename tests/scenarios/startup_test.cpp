@@ -134,7 +134,6 @@ TEST(LanguageScene, KeepsTheScreenAwake) {
 TEST(Soundtrack, ExactlyOneAfterManyHandOversPlayingAsMusicSays) {
   for (int music : {1, 0}) {
     harness::Game g;
-    sceneSounds().music = g.engine.audio().createClip({}, 44100);
     g.store().setInt("PRIVACY", 1);
     g.store().setString("Version", "1.0");
     g.store().setInt("Music", music);
