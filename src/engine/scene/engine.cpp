@@ -142,8 +142,13 @@ void Engine::destroy(SceneObject& o) {
 
 void Engine::destroyNow(SceneObject& o) {
   while (!o.children_.empty()) destroyNow(*o.children_.back());
-  for (auto& b : o.behaviours_) {
+  // Every onDestroy runs while the object still holds all its behaviours, so a handler may look up
+  // or remove a sibling; only then are they taken away. Indexes, because a handler may change the list.
+  for (size_t i = 0; i < o.behaviours_.size(); ++i) {
+    Behaviour* b = o.behaviours_[i].get();
     if (b->created_ && !b->removed_ && (b->callbacks() & kOnDestroy)) b->onDestroy();
+  }
+  for (auto& b : o.behaviours_) {
     b->removed_ = true;
     services_.routines().stopOwnedBy(b.get());
     graveyard_.push_back(std::move(b));
