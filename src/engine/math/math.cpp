@@ -96,8 +96,11 @@ Quat slerp(Quat a, Quat b, float t) {
 }
 
 float angleBetween(Quat a, Quat b) {
-  float d = std::fabs(dot(normalize(a), normalize(b)));
-  return 2.0f * std::acos(std::min(1.0f, d)) / kDegToRad;
+  // atan2 of the relative turn's sine and cosine of half the angle: acos of a dot product near 1
+  // rounds every angle below about 0.03 degrees to 0 in float.
+  Quat d = conjugate(normalize(a)) * normalize(b);
+  float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  return 2.0f * std::atan2(s, std::fabs(d.w)) / kDegToRad;
 }
 
 Mat4 operator*(const Mat4& a, const Mat4& b) {
