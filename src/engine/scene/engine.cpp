@@ -432,7 +432,7 @@ bool Engine::takeChanged() {
 // --- camera and picking --------------------------------------------------------------------------
 
 SceneObject* Engine::mainCamera() const {
-  if (SceneObject* c = cameraCache_.get(); c && !c->destroying_ && c->active()) return c;
+  if (SceneObject* c = cameraCache_.get(); c && c->camera && !c->destroying_ && c->active()) return c;
   SceneObject* best = nullptr;
   for (SceneObject* o : order_)
     if (o && o->camera && o->active() && !o->destroying_) {
