@@ -216,7 +216,18 @@ void Engine::applyPendingSceneLoad() {
   int s = pendingScene_;
   pendingScene_ = -1;
   loadScene(s);
+  // The lists still point at the unloaded behaviours until they are dropped; free them only then.
+  dropRemovedBehaviours();
   graveyard_.clear();
+}
+
+void Engine::dropRemovedBehaviours() {
+  if (!listsDirty_) return;
+  auto dead = [](Behaviour* b) { return b->removed_; };
+  frameList_.erase(std::remove_if(frameList_.begin(), frameList_.end(), dead), frameList_.end());
+  fixedList_.erase(std::remove_if(fixedList_.begin(), fixedList_.end(), dead), fixedList_.end());
+  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
+  listsDirty_ = false;
 }
 
 void Engine::loadScene(int index) {
@@ -385,28 +396,13 @@ void Engine::runEffects() {
 
 void Engine::endFrame() {
   applyDestroys();
-  if (listsDirty_) {
-    auto dead = [](Behaviour* b) { return b->removed_; };
-    frameList_.erase(std::remove_if(frameList_.begin(), frameList_.end(), dead), frameList_.end());
-    fixedList_.erase(std::remove_if(fixedList_.begin(), fixedList_.end(), dead), fixedList_.end());
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead),
-                      startQueue_.end());
-    listsDirty_ = false;
-  }
+  dropRemovedBehaviours();
   if (orderHoles_ > 64 && orderHoles_ * 2 > order_.size()) {
     order_.erase(std::remove(order_.begin(), order_.end(), nullptr), order_.end());
     for (size_t i = 0; i < order_.size(); ++i) order_[i]->orderIndex_ = i;
     orderHoles_ = 0;
   }
   applyPendingSceneLoad();
-  if (listsDirty_) {
-    auto dead = [](Behaviour* b) { return b->removed_; };
-    frameList_.erase(std::remove_if(frameList_.begin(), frameList_.end(), dead), frameList_.end());
-    fixedList_.erase(std::remove_if(fixedList_.begin(), fixedList_.end(), dead), fixedList_.end());
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead),
-                      startQueue_.end());
-    listsDirty_ = false;
-  }
   graveyard_.clear();
   if (store_.dirty()) {
     if (storeSink_) storeSink_->persist(store_);
