@@ -480,12 +480,47 @@ std::optional<Ray> Engine::screenRay(Vec2 p) const {
 bool Engine::raycast(const Ray& ray, float maxDistance, uint32_t mask, RayHit* hit) const {
   float best = maxDistance;
   SceneObject* bestObj = nullptr;
+  // Siblings follow one another in creation order (the stack's cubes all hang under one root), so
+  // the parent's world transform is worked out once for a run of them rather than once per box.
+  const SceneObject* parent = nullptr;
+  bool parentActive = true;
+  Vec3 parentPos, parentScale, ax, ay, az;
+  Quat parentRot;
   for (SceneObject* o : order_) {
     if (!o || !o->collider || !o->collider->enabled || o->destroying_) continue;
     if (!(mask & (1u << (o->layer_ & 31)))) continue;
-    if (!o->active()) continue;
-    Vec3 pos = o->position(), s = o->lossyScale();
-    Quat qi = conjugate(o->rotation());
+    if (!o->active_) continue;
+    Vec3 pos, s;
+    if (!o->parent_) {
+      pos = o->localPos_;
+      s = o->localScale_;
+    } else {
+      if (o->parent_ != parent) {
+        parent = o->parent_;
+        parentActive = parent->active();
+        parentPos = parent->position();
+        parentRot = parent->rotation();
+        parentScale = parent->lossyScale();
+        ax = rotate(parentRot, {parentScale.x, 0, 0});
+        ay = rotate(parentRot, {0, parentScale.y, 0});
+        az = rotate(parentRot, {0, 0, parentScale.z});
+      }
+      if (!parentActive) continue;
+      const Vec3 l = o->localPos_;
+      pos = parentPos + ax * l.x + ay * l.y + az * l.z;
+      s = mul(parentScale, o->localScale_);
+    }
+    // A bounding sphere first: most boxes are nowhere near the ray (or farther than the best hit),
+    // and this spares them the rotation and the slab test.
+    {
+      float k = std::max(std::fabs(s.x), std::max(std::fabs(s.y), std::fabs(s.z)));
+      float r = k * ((o->collider->size * 0.5f).length() + o->collider->center.length()) * 1.001f + 1e-4f;
+      Vec3 v = pos - ray.origin;
+      float along = dot(v, ray.direction);
+      if (along + r < 0 || along - r > best) continue;
+      if (dot(v, v) - along * along > r * r) continue;
+    }
+    Quat qi = conjugate(o->parent_ ? parentRot * o->localRot_ : o->localRot_);
     auto fix = [](float v) { return std::fabs(v) < 1e-6f ? (v < 0 ? -1e-6f : 1e-6f) : v; };
     s = {fix(s.x), fix(s.y), fix(s.z)};
     Vec3 lo = rotate(qi, ray.origin - pos), ld = rotate(qi, ray.direction);
