@@ -2,6 +2,9 @@
 // and agreement between where a point is drawn and where a ray through that pixel goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/services/random.h"
 #include "engine_probe.h"
 
 namespace {
@@ -186,6 +189,84 @@ TEST_F(Picking, NoScreenPointBehindTheCamera) {
   EXPECT_FALSE(e.worldToScreen({0, 0, 30}).has_value()) << "depth 30 is behind the camera";
   EXPECT_FALSE(e.worldToScreen({0, 0, 3}).has_value()) << "the camera's own plane";
   EXPECT_FALSE(e.worldToScreen({5, 1, 4}).has_value());
+}
+
+// An independent nearest-hit search through each object's public world pose.
+eng::SceneObject* bruteForceHit(eng::Engine& e, const eng::Ray& ray, float maxDistance, float* distance) {
+  eng::SceneObject* best = nullptr;
+  float bestT = maxDistance;
+  e.forEachObject([&](eng::SceneObject& o) {
+    if (!o.collider || !o.collider->enabled || !o.active() || o.layer() == eng::kIgnorePickingLayer) return;
+    eng::Quat inv = eng::conjugate(o.rotation());
+    Vec3 s = o.lossyScale();
+    Vec3 lo = eng::rotate(inv, ray.origin - o.position()), ld = eng::rotate(inv, ray.direction);
+    float tNear = 0, tFar = bestT;
+    const float org[3] = {lo.x / s.x, lo.y / s.y, lo.z / s.z}, dir[3] = {ld.x / s.x, ld.y / s.y, ld.z / s.z};
+    const float c[3] = {o.collider->center.x, o.collider->center.y, o.collider->center.z};
+    const float h[3] = {o.collider->size.x / 2, o.collider->size.y / 2, o.collider->size.z / 2};
+    for (int k = 0; k < 3; ++k) {
+      float a = (c[k] - h[k] - org[k]) / dir[k], b = (c[k] + h[k] - org[k]) / dir[k];
+      tNear = std::max(tNear, std::min(a, b));
+      tFar = std::min(tFar, std::max(a, b));
+    }
+    if (tNear <= tFar && tNear < bestT) {
+      bestT = tNear;
+      best = &o;
+    }
+  });
+  *distance = bestT;
+  return best;
+}
+
+TEST_F(Picking, AgreesWithABruteForceSearchOnNestedTurnedScaledBoxes) {
+  eng::Random rnd(42);
+  auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * rnd.unit(); };
+  auto randomPose = [&](eng::SceneObject& o, float spread) {
+    o.setLocalPosition({uniform(-spread, spread), uniform(-spread, spread), uniform(-spread, spread)});
+    o.setLocalRotation(eng::euler(uniform(0, 360), uniform(0, 360), uniform(0, 360)));
+    float k = uniform(0.5f, 1.5f);
+    o.setLocalScale({k * (rnd.range(0, 4) == 0 ? -1.0f : 1.0f), uniform(0.5f, 1.5f), uniform(0.5f, 1.5f)});
+  };
+  std::vector<eng::SceneObject*> roots, mids;
+  for (int i = 0; i < 3; ++i) {
+    auto& r = e.create("Root" + std::to_string(i));
+    randomPose(r, 2);
+    r.setLocalPosition(r.localPosition() + Vec3{0, 0, -10});
+    r.box({uniform(0.2f, 1), uniform(0.2f, 1), uniform(0.2f, 1)});
+    roots.push_back(&r);
+  }
+  // Round robin, so that siblings do not follow one another in creation order.
+  for (int i = 0; i < 12; ++i) {
+    auto& m = e.create("Mid" + std::to_string(i), roots[static_cast<size_t>(i % 3)]);
+    randomPose(m, 2);
+    m.box({uniform(0.2f, 1), uniform(0.2f, 1), uniform(0.2f, 1)}, {uniform(-0.3f, 0.3f), 0, 0});
+    m.setLayer(i == 5 ? eng::kIgnorePickingLayer : 0);
+    mids.push_back(&m);
+  }
+  for (int i = 0; i < 48; ++i) {
+    auto& leaf = e.create("Leaf" + std::to_string(i), mids[static_cast<size_t>(i % 12)]);
+    randomPose(leaf, 1.5f);
+    leaf.box({uniform(0.2f, 1), uniform(0.2f, 1), uniform(0.2f, 1)});
+    if (i % 17 == 3) leaf.setActive(false);
+  }
+  mids[7]->setActive(false);
+  int hits = 0;
+  for (int i = 0; i < 400; ++i) {
+    auto ray = e.screenRay({uniform(300, 980), uniform(100, 620)});
+    ASSERT_TRUE(ray);
+    eng::RayHit hit;
+    float want = 0;
+    eng::SceneObject* expected = bruteForceHit(e, *ray, 100, &want);
+    bool got = e.raycast(*ray, 100, eng::kDefaultPickMask, &hit);
+    ASSERT_EQ(got, expected != nullptr) << "ray " << i;
+    if (!got) continue;
+    ++hits;
+    EXPECT_NEAR(hit.distance, want, 1e-4f) << "ray " << i;
+    if (std::fabs(hit.distance - want) > 1e-4f) continue;
+    EXPECT_TRUE(hit.object == expected || std::fabs(hit.distance - want) < 1e-5f)
+        << "ray " << i << ": " << hit.object->name() << " instead of " << expected->name();
+  }
+  EXPECT_GT(hits, 50);
 }
 
 TEST(PickingWithoutCamera, GivesNothing) {
