@@ -353,13 +353,19 @@ bool Engine::deliverPressBegin(SceneObject& o, uint64_t pressId) {
     if (d.pressId == pressId && d.objectId == o.id_) return false;
   delivered_.push_back({pressId, o.id_});
   bool any = false;
+  // A handler may remove its own or another behaviour of the object, which closes the gap in the
+  // list: step on only while the behaviour just called is still where it was.
   size_t n = o.behaviours_.size();
-  for (size_t i = 0; i < n && i < o.behaviours_.size(); ++i) {
+  for (size_t i = 0; i < n && i < o.behaviours_.size();) {
     Behaviour* b = o.behaviours_[i].get();
     if (b && (b->callbacks() & kOnPressBegin) && callable(b)) {
       any = true;
       b->onPressBegin();
     }
+    if (i < o.behaviours_.size() && o.behaviours_[i].get() == b)
+      ++i;
+    else
+      --n;
   }
   if (!any) log().write("[engine] press-begin found no receiver on " + o.name_);
   return any;
@@ -367,13 +373,19 @@ bool Engine::deliverPressBegin(SceneObject& o, uint64_t pressId) {
 
 bool Engine::deliverPressEnd(SceneObject& o) {
   bool any = false;
+  // A handler may remove its own or another behaviour of the object, which closes the gap in the
+  // list: step on only while the behaviour just called is still where it was.
   size_t n = o.behaviours_.size();
-  for (size_t i = 0; i < n && i < o.behaviours_.size(); ++i) {
+  for (size_t i = 0; i < n && i < o.behaviours_.size();) {
     Behaviour* b = o.behaviours_[i].get();
     if (b && (b->callbacks() & kOnPressEnd) && callable(b)) {
       any = true;
       b->onPressEnd();
     }
+    if (i < o.behaviours_.size() && o.behaviours_[i].get() == b)
+      ++i;
+    else
+      --n;
   }
   return any;
 }
