@@ -60,7 +60,9 @@ TEST_F(Presses, OnePressBeginWhateverDeliversItAndHoweverManyFixedSteps) {
     e.input().touchEvent(0, TouchPhase::Began, buttonAt);
     e.frame(dt);
     EXPECT_EQ(count("Button:pressBegin"), 1) << "dt " << dt;
-    if (dt >= 0.05f) EXPECT_GE(dispatch->deliveries, 2) << "dt " << dt << ": several steps tried";
+    if (dt >= 0.05f) {
+      EXPECT_GE(dispatch->deliveries, 2) << "dt " << dt << ": several steps tried";
+    }
     e.frame(dt);
     e.frame(dt);
     EXPECT_EQ(count("Button:pressBegin"), 1) << "dt " << dt << ": a held press begins once";
@@ -152,6 +154,23 @@ TEST_F(Presses, ExplicitDeliveryKeepsOnePerPressAndObject) {
   e.frame(0.02f);
   EXPECT_NE(e.input().touch(0).pressId, id);
   EXPECT_TRUE(e.deliverPressBegin(*button, e.input().touch(0).pressId));
+}
+
+TEST_F(Presses, EveryBehaviourOfTheObjectGetsThePressEvenWhenOneRemovesItself) {
+  // Button carries two probes: the first takes itself off on press-begin and on press-end.
+  probe::addProbe(*button, log);
+  auto* first = button->get<Probe>();
+  first->pressBegin = [](Probe& self) { self.object().remove<Probe>(); };
+  e.input().touchEvent(0, TouchPhase::Began, buttonAt);
+  e.frame(0.02f);
+  EXPECT_EQ(count("Button:pressBegin"), 2) << log.joined();
+  EXPECT_EQ(count("Button:destroy"), 1);
+  button->get<Probe>()->pressEnd = [](Probe& self) { self.object().remove<Probe>(); };
+  probe::addProbe(*button, log);
+  e.frame(0.02f);
+  e.input().touchEvent(0, TouchPhase::Ended, buttonAt);
+  e.frame(0.02f);
+  EXPECT_EQ(count("Button:pressEnd"), 2) << log.joined();
 }
 
 TEST_F(Presses, NoReceiverIsLogged) {
