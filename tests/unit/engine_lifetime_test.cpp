@@ -154,6 +154,29 @@ TEST(Destroy, RemovingABehaviourCallsItsOnDestroyOnce) {
   EXPECT_EQ(log.count("Holder:destroy"), 1);
 }
 
+TEST(Hierarchy, ReparentingKeepsTheWorldPoseAndRefusesCycles) {
+  eng::Engine e;
+  auto& a = e.create("A").at(1, 2, 3).turned(0, 90, 0).scaled(2);
+  auto& b = e.create("B").at(0, 0, -5);
+  auto& c = e.create("C", &b).at(1, 0, 0);
+  eng::Vec3 before = c.position();
+  c.setParent(&a);
+  EXPECT_EQ(c.parent(), &a);
+  EXPECT_EQ(b.childCount(), 0);
+  EXPECT_NEAR((c.position() - before).length(), 0, 1e-5f);
+  EXPECT_NEAR(c.lossyScale().x, 1, 1e-6f);
+  // A under its own child, or grandchild, would make A its own ancestor.
+  auto& g = e.create("G", &c);
+  a.setParent(&c);
+  a.setParent(&g);
+  EXPECT_EQ(a.parent(), nullptr);
+  EXPECT_EQ(c.parent(), &a);
+  EXPECT_EQ(e.find("A/C/G"), &g);
+  c.setParent(nullptr, false);
+  EXPECT_EQ(c.parent(), nullptr);
+  EXPECT_EQ(a.childCount(), 0);
+}
+
 class SceneLoads : public ::testing::Test {
  protected:
   SceneLoads() {
