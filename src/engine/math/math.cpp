@@ -41,16 +41,19 @@ Quat euler(float xDeg, float yDeg, float zDeg) {
 
 Vec3 toEuler(Quat q) {
   q = normalize(q);
-  // Matrix entries of R = Ry * Rx * Rz; m12 = -sin(x).
+  // Matrix entries of R = Ry * Rx * Rz: m12 = -sin(x), (m02, m22) = cos(x) (sin(y), cos(y)),
+  // (m10, m11) = cos(x) (sin(z), cos(z)).
   float m12 = 2 * (q.y * q.z - q.w * q.x);
-  float sx = std::clamp(-m12, -1.0f, 1.0f);
-  float x = std::asin(sx);
+  float m02 = 2 * (q.x * q.z + q.w * q.y);
+  float m22 = 1 - 2 * (q.x * q.x + q.y * q.y);
+  float m10 = 2 * (q.x * q.y + q.w * q.z);
+  float m11 = 1 - 2 * (q.x * q.x + q.z * q.z);
+  // atan2 keeps x accurate next to +-90 degrees, where asin of the sine loses it.
+  float cx = std::sqrt(m02 * m02 + m22 * m22);
+  float x = std::atan2(-m12, cx);
   float y, z;
-  if (std::fabs(sx) < 0.9999f) {
-    float m02 = 2 * (q.x * q.z + q.w * q.y);
-    float m22 = 1 - 2 * (q.x * q.x + q.y * q.y);
-    float m10 = 2 * (q.x * q.y + q.w * q.z);
-    float m11 = 1 - 2 * (q.x * q.x + q.z * q.z);
+  // Below this cos(x) the entries' rounding outweighs what y and z can still be told apart by.
+  if (cx > 5e-4f) {
     y = std::atan2(m02, m22);
     z = std::atan2(m10, m11);
   } else {
@@ -93,8 +96,11 @@ Quat slerp(Quat a, Quat b, float t) {
 }
 
 float angleBetween(Quat a, Quat b) {
-  float d = std::fabs(dot(normalize(a), normalize(b)));
-  return 2.0f * std::acos(std::min(1.0f, d)) / kDegToRad;
+  // atan2 of the relative turn's sine and cosine of half the angle: acos of a dot product near 1
+  // rounds every angle below about 0.03 degrees to 0 in float.
+  Quat d = conjugate(normalize(a)) * normalize(b);
+  float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  return 2.0f * std::atan2(s, std::fabs(d.w)) / kDegToRad;
 }
 
 Mat4 operator*(const Mat4& a, const Mat4& b) {

@@ -110,6 +110,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       if (s == "lost") e.down = true;
       else if (s == "gained") e.down = false;
       else return fail("usage: FRAME focus lost|gained");
+      if (!extra.empty()) return fail("usage: FRAME focus lost|gained");
     } else if (verb == "resize") {
       std::string w, h, extra;
       in >> w >> h >> extra;

@@ -142,8 +142,13 @@ void Engine::destroy(SceneObject& o) {
 
 void Engine::destroyNow(SceneObject& o) {
   while (!o.children_.empty()) destroyNow(*o.children_.back());
-  for (auto& b : o.behaviours_) {
+  // Every onDestroy runs while the object still holds all its behaviours, so a handler may look up
+  // or remove a sibling; only then are they taken away. Indexes, because a handler may change the list.
+  for (size_t i = 0; i < o.behaviours_.size(); ++i) {
+    Behaviour* b = o.behaviours_[i].get();
     if (b->created_ && !b->removed_ && (b->callbacks() & kOnDestroy)) b->onDestroy();
+  }
+  for (auto& b : o.behaviours_) {
     b->removed_ = true;
     services_.routines().stopOwnedBy(b.get());
     graveyard_.push_back(std::move(b));
@@ -211,7 +216,18 @@ void Engine::applyPendingSceneLoad() {
   int s = pendingScene_;
   pendingScene_ = -1;
   loadScene(s);
+  // The lists still point at the unloaded behaviours until they are dropped; free them only then.
+  dropRemovedBehaviours();
   graveyard_.clear();
+}
+
+void Engine::dropRemovedBehaviours() {
+  if (!listsDirty_) return;
+  auto dead = [](Behaviour* b) { return b->removed_; };
+  frameList_.erase(std::remove_if(frameList_.begin(), frameList_.end(), dead), frameList_.end());
+  fixedList_.erase(std::remove_if(fixedList_.begin(), fixedList_.end(), dead), fixedList_.end());
+  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
+  listsDirty_ = false;
 }
 
 void Engine::loadScene(int index) {
@@ -337,13 +353,19 @@ bool Engine::deliverPressBegin(SceneObject& o, uint64_t pressId) {
     if (d.pressId == pressId && d.objectId == o.id_) return false;
   delivered_.push_back({pressId, o.id_});
   bool any = false;
+  // A handler may remove its own or another behaviour of the object, which closes the gap in the
+  // list: step on only while the behaviour just called is still where it was.
   size_t n = o.behaviours_.size();
-  for (size_t i = 0; i < n && i < o.behaviours_.size(); ++i) {
+  for (size_t i = 0; i < n && i < o.behaviours_.size();) {
     Behaviour* b = o.behaviours_[i].get();
     if (b && (b->callbacks() & kOnPressBegin) && callable(b)) {
       any = true;
       b->onPressBegin();
     }
+    if (i < o.behaviours_.size() && o.behaviours_[i].get() == b)
+      ++i;
+    else
+      --n;
   }
   if (!any) log().write("[engine] press-begin found no receiver on " + o.name_);
   return any;
@@ -351,13 +373,19 @@ bool Engine::deliverPressBegin(SceneObject& o, uint64_t pressId) {
 
 bool Engine::deliverPressEnd(SceneObject& o) {
   bool any = false;
+  // A handler may remove its own or another behaviour of the object, which closes the gap in the
+  // list: step on only while the behaviour just called is still where it was.
   size_t n = o.behaviours_.size();
-  for (size_t i = 0; i < n && i < o.behaviours_.size(); ++i) {
+  for (size_t i = 0; i < n && i < o.behaviours_.size();) {
     Behaviour* b = o.behaviours_[i].get();
     if (b && (b->callbacks() & kOnPressEnd) && callable(b)) {
       any = true;
       b->onPressEnd();
     }
+    if (i < o.behaviours_.size() && o.behaviours_[i].get() == b)
+      ++i;
+    else
+      --n;
   }
   return any;
 }
@@ -380,28 +408,13 @@ void Engine::runEffects() {
 
 void Engine::endFrame() {
   applyDestroys();
-  if (listsDirty_) {
-    auto dead = [](Behaviour* b) { return b->removed_; };
-    frameList_.erase(std::remove_if(frameList_.begin(), frameList_.end(), dead), frameList_.end());
-    fixedList_.erase(std::remove_if(fixedList_.begin(), fixedList_.end(), dead), fixedList_.end());
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead),
-                      startQueue_.end());
-    listsDirty_ = false;
-  }
+  dropRemovedBehaviours();
   if (orderHoles_ > 64 && orderHoles_ * 2 > order_.size()) {
     order_.erase(std::remove(order_.begin(), order_.end(), nullptr), order_.end());
     for (size_t i = 0; i < order_.size(); ++i) order_[i]->orderIndex_ = i;
     orderHoles_ = 0;
   }
   applyPendingSceneLoad();
-  if (listsDirty_) {
-    auto dead = [](Behaviour* b) { return b->removed_; };
-    frameList_.erase(std::remove_if(frameList_.begin(), frameList_.end(), dead), frameList_.end());
-    fixedList_.erase(std::remove_if(fixedList_.begin(), fixedList_.end(), dead), fixedList_.end());
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead),
-                      startQueue_.end());
-    listsDirty_ = false;
-  }
   graveyard_.clear();
   if (store_.dirty()) {
     if (storeSink_) storeSink_->persist(store_);
@@ -427,7 +440,7 @@ bool Engine::takeChanged() {
 // --- camera and picking --------------------------------------------------------------------------
 
 SceneObject* Engine::mainCamera() const {
-  if (SceneObject* c = cameraCache_.get(); c && !c->destroying_ && c->active()) return c;
+  if (SceneObject* c = cameraCache_.get(); c && c->camera && !c->destroying_ && c->active()) return c;
   SceneObject* best = nullptr;
   for (SceneObject* o : order_)
     if (o && o->camera && o->active() && !o->destroying_) {
@@ -479,12 +492,47 @@ std::optional<Ray> Engine::screenRay(Vec2 p) const {
 bool Engine::raycast(const Ray& ray, float maxDistance, uint32_t mask, RayHit* hit) const {
   float best = maxDistance;
   SceneObject* bestObj = nullptr;
+  // Siblings follow one another in creation order (the stack's cubes all hang under one root), so
+  // the parent's world transform is worked out once for a run of them rather than once per box.
+  const SceneObject* parent = nullptr;
+  bool parentActive = true;
+  Vec3 parentPos, parentScale, ax, ay, az;
+  Quat parentRot;
   for (SceneObject* o : order_) {
     if (!o || !o->collider || !o->collider->enabled || o->destroying_) continue;
     if (!(mask & (1u << (o->layer_ & 31)))) continue;
-    if (!o->active()) continue;
-    Vec3 pos = o->position(), s = o->lossyScale();
-    Quat qi = conjugate(o->rotation());
+    if (!o->active_) continue;
+    Vec3 pos, s;
+    if (!o->parent_) {
+      pos = o->localPos_;
+      s = o->localScale_;
+    } else {
+      if (o->parent_ != parent) {
+        parent = o->parent_;
+        parentActive = parent->active();
+        parentPos = parent->position();
+        parentRot = parent->rotation();
+        parentScale = parent->lossyScale();
+        ax = rotate(parentRot, {parentScale.x, 0, 0});
+        ay = rotate(parentRot, {0, parentScale.y, 0});
+        az = rotate(parentRot, {0, 0, parentScale.z});
+      }
+      if (!parentActive) continue;
+      const Vec3 l = o->localPos_;
+      pos = parentPos + ax * l.x + ay * l.y + az * l.z;
+      s = mul(parentScale, o->localScale_);
+    }
+    // A bounding sphere first: most boxes are nowhere near the ray (or farther than the best hit),
+    // and this spares them the rotation and the slab test.
+    {
+      float k = std::max(std::fabs(s.x), std::max(std::fabs(s.y), std::fabs(s.z)));
+      float r = k * ((o->collider->size * 0.5f).length() + o->collider->center.length()) * 1.001f + 1e-4f;
+      Vec3 v = pos - ray.origin;
+      float along = dot(v, ray.direction);
+      if (along + r < 0 || along - r > best) continue;
+      if (dot(v, v) - along * along > r * r) continue;
+    }
+    Quat qi = conjugate(o->parent_ ? parentRot * o->localRot_ : o->localRot_);
     auto fix = [](float v) { return std::fabs(v) < 1e-6f ? (v < 0 ? -1e-6f : 1e-6f) : v; };
     s = {fix(s.x), fix(s.y), fix(s.z)};
     Vec3 lo = rotate(qi, ray.origin - pos), ld = rotate(qi, ray.direction);

@@ -179,6 +179,7 @@ class Engine {
   void runPresses();
   void runEffects();
   void applyDestroys();
+  void dropRemovedBehaviours();
   void destroyNow(SceneObject& o);
   void loadScene(int index);
   static bool callable(const Behaviour* b);

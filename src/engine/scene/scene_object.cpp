@@ -35,6 +35,10 @@ SceneObject* SceneObject::findChild(std::string_view name) const {
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
   if (parent == parent_ || parent == this) return;
+  // Under its own descendant the object would be its own ancestor: every world query would recurse
+  // for ever.
+  for (const SceneObject* a = parent; a; a = a->parent_)
+    if (a == this) return;
   Vec3 wp = position(), ws = lossyScale();
   Quat wr = rotation();
   if (parent_) {

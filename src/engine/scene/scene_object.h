@@ -51,7 +51,8 @@ class SceneObject {
   int childCount() const { return static_cast<int>(children_.size()); }
   SceneObject* child(int i) const { return children_[static_cast<size_t>(i)]; }
   SceneObject* findChild(std::string_view name) const;
-  // Reparents; with keepWorld the world pose stays where it is.
+  // Reparents; with keepWorld the world pose stays where it is. Refused under the object itself or
+  // one of its descendants.
   void setParent(SceneObject* parent, bool keepWorld = true);
 
   // Local transform (relative to the parent).

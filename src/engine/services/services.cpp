@@ -17,10 +17,15 @@ bool DebugLog::contains(std::string_view fragment) const {
   return false;
 }
 
-void Routines::start(Behaviour* owner, Step step) { routines_.push_back({owner, std::move(step)}); }
+void Routines::start(Behaviour* owner, Step step) {
+  // While a routine runs, growing its list would move the very function being called.
+  (running_ ? started_ : routines_).push_back({owner, std::move(step)});
+}
 
 void Routines::stopOwnedBy(const Behaviour* owner) {
   for (auto& r : routines_)
+    if (r.owner == owner) r.dead = true;
+  for (auto& r : started_)
     if (r.owner == owner) r.dead = true;
 }
 
@@ -41,6 +46,9 @@ void Routines::run() {
       ++w;
     }
   routines_.resize(w);
+  for (auto& r : started_)
+    if (!r.dead) routines_.push_back(std::move(r));
+  started_.clear();
   running_ = false;
 }
 

@@ -39,8 +39,11 @@ class Routines {
   void start(Behaviour* owner, Step step);
   void stopOwnedBy(const Behaviour* owner);
   void run();
-  size_t count() const { return routines_.size(); }
-  void clear() { routines_.clear(); }
+  size_t count() const { return routines_.size() + started_.size(); }
+  void clear() {
+    routines_.clear();
+    started_.clear();
+  }
 
  private:
   struct Routine {
@@ -49,6 +52,7 @@ class Routines {
     bool dead = false;
   };
   std::vector<Routine> routines_;
+  std::vector<Routine> started_;  // started while running; joins the list after the run
   bool running_ = false;
 };
 
