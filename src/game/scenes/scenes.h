@@ -9,5 +9,6 @@ namespace scenes {
 
 void registerAll(eng::Engine& engine);
 void setupDemo(eng::Engine& engine);
+void setupGame(eng::Engine& engine);
 
 }  // namespace scenes
