@@ -140,8 +140,10 @@ class GameplayTest : public ::testing::Test {
     return out;
   }
   int count(const std::string& name) { return static_cast<int>(objectsNamed(name).size()); }
-  // Feeds n cubes through the watch and lets them slide to rest.
+  // Feeds n cubes through the watch and lets them slide to rest (2.5 s: on "Easy" and "Normal"
+  // no timed feed comes in between).
   void feedWithWatch(int n) {
+    if (n == 0) return;
     for (int i = 0; i < n; ++i) tapWatch();
     frames(150);
   }
