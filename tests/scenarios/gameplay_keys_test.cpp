@@ -194,40 +194,44 @@ struct TextCase {
   bool japaneseFont;
 };
 
-TEST_F(GameplayTest, LabelsShowTheirEntryInTheStoredLanguage) {
-  const TextCase cases[] = {
-      {0, 1, 1, "Menu", "Music On", "Sounds On", false},
-      {0, 0, 2, "Menu", "Music Off", "Sounds Off", false},
-      {3, 1, 0, "Menü", "Musik an", "Ton aus", false},
-      {1, 1, 1, "メニュー", "ミュージック\u3000オン", "サウンド\u3000オン", true},
-      {42, 1, 1, "Menu", "Music On", "Sounds On", false},
-  };
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE("language " + std::to_string(c.language));
-    eng::SavedStore& s = engine.store();
-    runFirstRunStep(s);
-    startNewGame(s, "Easy");
-    s.setInt("Language", c.language);
-    s.setInt("Music", c.music);
-    s.setInt("Sounds", c.sounds);
-    openGame();
-    GameLoop& g = loop();
-    EXPECT_EQ(g.menuGUI->label->text, c.menu);
-    EXPECT_EQ(g.optionsMusicGUI->label->text, c.musicText);
-    EXPECT_EQ(g.optionsSoundsGUI->label->text, c.soundsText);
-    auto labels = g.panelLabels();
-    for (size_t i = 0; i < labels.size(); ++i) {
-      ASSERT_NE(labels[i], nullptr);
-      EXPECT_EQ(labels[i]->name(), GameLoop::kPanelLabelNames[i]);
-      EXPECT_FALSE(labels[i]->label->text.empty()) << labels[i]->name();
-      EXPECT_EQ(labels[i]->label->font, c.japaneseFont ? g.japaneseFont : 0);
-      EXPECT_EQ(labels[i]->label->material, c.japaneseFont ? g.japaneseFontMaterial : 0);
-    }
-    EXPECT_EQ(g.scoreGUI->label->font, 0) << "the score keeps its font";
-    EXPECT_EQ(g.failedRetryGUI->label->text,
-              c.language == 3 ? "Wiederholen" : c.language == 1 ? "再チャレンジする" : "Retry");
+const TextCase kTexts[] = {
+    {0, 1, 1, "Menu", "Music On", "Sounds On", false},
+    {0, 0, 2, "Menu", "Music Off", "Sounds Off", false},
+    {3, 1, 0, "Menü", "Musik an", "Ton aus", false},
+    {1, 1, 1, "メニュー", "ミュージック\u3000オン", "サウンド\u3000オン", true},
+    {42, 1, 1, "Menu", "Music On", "Sounds On", false},
+};
+
+class LabelTextTest : public GameplayTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(LabelTextTest, LabelsShowTheirEntryInTheStoredLanguage) {
+  const TextCase& c = GetParam();
+  SCOPED_TRACE("language " + std::to_string(c.language));
+  eng::SavedStore& s = engine.store();
+  runFirstRunStep(s);
+  startNewGame(s, "Easy");
+  s.setInt("Language", c.language);
+  s.setInt("Music", c.music);
+  s.setInt("Sounds", c.sounds);
+  openGame();
+  GameLoop& g = loop();
+  EXPECT_EQ(g.menuGUI->label->text, c.menu);
+  EXPECT_EQ(g.optionsMusicGUI->label->text, c.musicText);
+  EXPECT_EQ(g.optionsSoundsGUI->label->text, c.soundsText);
+  auto labels = g.panelLabels();
+  for (size_t i = 0; i < labels.size(); ++i) {
+    ASSERT_NE(labels[i], nullptr);
+    EXPECT_EQ(labels[i]->name(), GameLoop::kPanelLabelNames[i]);
+    EXPECT_FALSE(labels[i]->label->text.empty()) << labels[i]->name();
+    EXPECT_EQ(labels[i]->label->font, c.japaneseFont ? g.japaneseFont : 0);
+    EXPECT_EQ(labels[i]->label->material, c.japaneseFont ? g.japaneseFontMaterial : 0);
   }
+  EXPECT_EQ(g.scoreGUI->label->font, 0) << "the score keeps its font";
+  EXPECT_EQ(g.failedRetryGUI->label->text,
+            c.language == 3 ? "Wiederholen" : c.language == 1 ? "再チャレンジする" : "Retry");
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, LabelTextTest, ::testing::ValuesIn(kTexts));
 
 TEST_F(GameplayTest, StateDumpShowsTheGameplayStatics) {
   registerGameplayStatics(engine);

@@ -49,6 +49,8 @@ const MatchCase kMatches[] = {
     {"three stack cubes", 1024, 768, 0, "sss", 300, true, {-3.0f, 5.7f, 0.5f}},
     // C scores first and still finds 25; S1 and S2 follow: 25, 15, 5, 5.
     {"three container cubes from 25", 1024, 768, 25, "ccc", 5, true, {-3.3f, 5.7f, 0.5f}},
+    // The last cube finds exactly 10: still charged.
+    {"three container cubes from 30", 1024, 768, 30, "ccc", 0, true, {-3.3f, 5.7f, 0.5f}},
     {"container cube last while below 10", 1024, 768, 0, "ssc", 200, false, {}},
     // C (stack) +100 first, so S1 (container) finds 105: 105, 95, 195. Any other order differs.
     {"order is C, S1, S2", 1024, 768, 5, "css", 195, true, {-3.0f, 5.7f, 0.5f}},
@@ -56,60 +58,63 @@ const MatchCase kMatches[] = {
     {"container cubes on a narrow screen", 1000, 1000, 25, "ccc", 5, true, {-3.3f, 5.7f, 0.5f}},
 };
 
-TEST_F(MatchTest, AMatchScoresEachCubeByWhereItStoodAndPlaysItsEffects) {
-  for (const MatchCase& m : kMatches) {
-    SCOPED_TRACE(m.name);
-    setScreen(m.width, m.height);
-    begin(static_cast<int>(std::count(m.picks, m.picks + 3, 'c')));
-    auto front = frontCubes(3);
-    ASSERT_EQ(front.size(), 3u);
-    std::vector<eng::SceneObject*> picks;
-    int s = 0, c = 0;
-    for (const char* p = m.picks; *p; ++p) picks.push_back(*p == 's' ? front[s++] : place(c++));
-    for (eng::SceneObject* p : picks) sameType({p}, kType);
-    std::vector<eng::Vec3> at;
-    for (eng::SceneObject* p : picks) at.push_back(p->position());
-    const int stackBefore = stack().childCount();
-    const int selects = plays("CubeSelectAudioSource");
-    GameLoop::score = m.startScore;
+class MatchScoreTest : public MatchTest, public ::testing::WithParamInterface<MatchCase> {};
 
-    for (eng::SceneObject* p : picks) tap(p);
+TEST_P(MatchScoreTest, ScoresEachCubeByWhereItStoodAndPlaysItsEffects) {
+  const MatchCase& m = GetParam();
 
-    EXPECT_EQ(GameLoop::score, m.endScore);
-    EXPECT_EQ(GameLoop::nextSelectedTile, 0);
-    EXPECT_EQ(stack().childCount(), stackBefore - s);
-    EXPECT_EQ(count(kType), 0) << "all three cubes removed";
-    for (int k = 0; k < c; ++k) EXPECT_EQ(place(k), nullptr) << "place " << k << " freed";
-    EXPECT_EQ(count("ScoreExplosion-clone-"), m.scoreEffect ? 1 : 0);
-    if (m.scoreEffect) {
-      EXPECT_EQ(effectsAt("ScoreExplosion", m.scoreEffectAt), 1);
-    }
-    int p100 = 0, m10 = 0;
-    for (eng::Vec3 p : at) {
-      if (-9 < p.x && p.x < 9) {
-        EXPECT_EQ(effectsAt("CubeExplosion", p), 1);
-        EXPECT_EQ(effectsAt("P100", {p.x, p.y, p.z + 5}), 1);
-        ++p100;
-      } else {
-        EXPECT_EQ(effectsAt("CubeExplosion", {p.x, p.y, p.z + 1}), 1);
-        EXPECT_EQ(effectsAt("M10", {p.x, p.y, p.z + 1}), 1);
-        ++m10;
-      }
-    }
-    EXPECT_EQ(count("CubeExplosion-clone-"), 3);
-    EXPECT_EQ(count("P100-clone-"), p100);
-    EXPECT_EQ(count("M10-clone-"), m10);
-    if (m.width == 1024) {
-      EXPECT_EQ(m10, c) << "at 4:3 container cubes rest at |x| >= 9";
-    } else {
-      EXPECT_EQ(m10, 0) << "on a square screen they rest inside |x| < 9";
-    }
-    EXPECT_EQ(plays("CubeSelectAudioSource") - selects, 3);
-    EXPECT_EQ(plays("CubeRemoveAudioSource"), 1);
-    TearDown();
-    SetUp();
+  SCOPED_TRACE(m.name);
+  setScreen(m.width, m.height);
+  begin(static_cast<int>(std::count(m.picks, m.picks + 3, 'c')));
+  auto front = frontCubes(3);
+  ASSERT_EQ(front.size(), 3u);
+  std::vector<eng::SceneObject*> picks;
+  int s = 0, c = 0;
+  for (const char* p = m.picks; *p; ++p) picks.push_back(*p == 's' ? front[s++] : place(c++));
+  for (eng::SceneObject* p : picks) sameType({p}, kType);
+  std::vector<eng::Vec3> at;
+  for (eng::SceneObject* p : picks) at.push_back(p->position());
+  const int stackBefore = stack().childCount();
+  const int selects = plays("CubeSelectAudioSource");
+  GameLoop::score = m.startScore;
+
+  for (eng::SceneObject* p : picks) tap(p);
+
+  EXPECT_EQ(GameLoop::score, m.endScore);
+  EXPECT_EQ(GameLoop::nextSelectedTile, 0);
+  EXPECT_EQ(stack().childCount(), stackBefore - s);
+  EXPECT_EQ(count(kType), 0) << "all three cubes removed";
+  for (int k = 0; k < c; ++k) EXPECT_EQ(place(k), nullptr) << "place " << k << " freed";
+  EXPECT_EQ(count("ScoreExplosion-clone-"), m.scoreEffect ? 1 : 0);
+  if (m.scoreEffect) {
+    EXPECT_EQ(effectsAt("ScoreExplosion", m.scoreEffectAt), 1);
   }
+  int p100 = 0, m10 = 0;
+  for (eng::Vec3 p : at) {
+    if (-9 < p.x && p.x < 9) {
+      EXPECT_EQ(effectsAt("CubeExplosion", p), 1);
+      EXPECT_EQ(effectsAt("P100", {p.x, p.y, p.z + 5}), 1);
+      ++p100;
+    } else {
+      EXPECT_EQ(effectsAt("CubeExplosion", {p.x, p.y, p.z + 1}), 1);
+      EXPECT_EQ(effectsAt("M10", {p.x, p.y, p.z + 1}), 1);
+      ++m10;
+    }
+  }
+  EXPECT_EQ(count("CubeExplosion-clone-"), 3);
+  EXPECT_EQ(count("P100-clone-"), p100);
+  EXPECT_EQ(count("M10-clone-"), m10);
+  if (m.width == 1024) {
+    EXPECT_EQ(m10, c) << "at 4:3 container cubes rest at |x| >= 9";
+  } else {
+    EXPECT_EQ(m10, 0) << "on a square screen they rest inside |x| < 9";
+  }
+  EXPECT_EQ(plays("CubeSelectAudioSource") - selects, 3);
+  EXPECT_EQ(plays("CubeRemoveAudioSource"), 1);
+
 }
+
+INSTANTIATE_TEST_SUITE_P(Matches, MatchScoreTest, ::testing::ValuesIn(kMatches));
 
 TEST_F(MatchTest, SelectionFollowsTheStepTable) {
   begin(1);

@@ -47,44 +47,47 @@ const FinishCase kFinishes[] = {
     {"level 43 leads to the last level", "Easy", 43, 0, 43, 0, 300, 0, 300, 1300, 44, 44},
 };
 
-TEST_F(ResultTest, AFinishedLevelStoresItsResultAndBuildsTheNext) {
-  for (const FinishCase& c : kFinishes) {
-    SCOPED_TRACE(c.name);
-    begin(c.difficulty, c.level, c.storedHere);
-    eng::SavedStore& s = engine.store();
-    const std::string prefix = std::string("LevelHS") + c.difficulty;
-    const std::string highKey = std::string("HighScore") + c.difficulty;
-    ASSERT_EQ(GameLoop::score, 1000);
-    ASSERT_EQ(GameLoop::startScore, 1000 + c.storedHere);
-    s.setInt("UnlockedLevel", c.unlocked);
-    s.setInt(highKey, c.highScore);
-    GameLoop::highScore = c.highScore;
-    feedWithWatch(c.containers);
-    GameLoop::score += c.gain;
-    GameLoop::nextSelectedTile = 1;
-    adRequests.clear();
-    cubesAtInterstitial.clear();
+class FinishTest : public ResultTest, public ::testing::WithParamInterface<FinishCase> {};
 
-    clearStack();
+TEST_P(FinishTest, StoresItsResultAndBuildsTheNextLevel) {
+  const FinishCase& c = GetParam();
 
-    EXPECT_EQ(s.getInt(prefix + std::to_string(c.level)), c.expectLevelScore);
-    EXPECT_EQ(s.getInt(highKey), c.expectHighScore);
-    EXPECT_EQ(s.getInt("SelectedLevel"), c.expectSelected);
-    EXPECT_EQ(s.getInt("UnlockedLevel"), c.expectUnlocked);
-    EXPECT_EQ(GameLoop::highScore, c.highScore) << "the loaded high score stays";
-    EXPECT_EQ(GameLoop::curLevel, c.level + 1);
-    EXPECT_EQ(stack().childCount(), levelCubeCount(c.level + 1));
-    EXPECT_EQ(GameLoop::nextSelectedTile, 0);
-    EXPECT_EQ(GameLoop::gameState, "GAMEPAUSED");
-    EXPECT_EQ(GameLoop::inGameMenuState, "SUCCESS");
-    ASSERT_EQ(adRequests.size(), 1u);
-    EXPECT_EQ(cubesAtInterstitial[0], c.containers);
-    EXPECT_EQ(count("M20-clone-"), c.containers);
-    EXPECT_EQ(slot().findEmptySlot(), 0);
-    TearDown();
-    SetUp();
-  }
+  SCOPED_TRACE(c.name);
+  begin(c.difficulty, c.level, c.storedHere);
+  eng::SavedStore& s = engine.store();
+  const std::string prefix = std::string("LevelHS") + c.difficulty;
+  const std::string highKey = std::string("HighScore") + c.difficulty;
+  ASSERT_EQ(GameLoop::score, 1000);
+  ASSERT_EQ(GameLoop::startScore, 1000 + c.storedHere);
+  s.setInt("UnlockedLevel", c.unlocked);
+  s.setInt(highKey, c.highScore);
+  GameLoop::highScore = c.highScore;
+  feedWithWatch(c.containers);
+  GameLoop::score += c.gain;
+  GameLoop::nextSelectedTile = 1;
+  adRequests.clear();
+  cubesAtInterstitial.clear();
+
+  clearStack();
+
+  EXPECT_EQ(s.getInt(prefix + std::to_string(c.level)), c.expectLevelScore);
+  EXPECT_EQ(s.getInt(highKey), c.expectHighScore);
+  EXPECT_EQ(s.getInt("SelectedLevel"), c.expectSelected);
+  EXPECT_EQ(s.getInt("UnlockedLevel"), c.expectUnlocked);
+  EXPECT_EQ(GameLoop::highScore, c.highScore) << "the loaded high score stays";
+  EXPECT_EQ(GameLoop::curLevel, c.level + 1);
+  EXPECT_EQ(stack().childCount(), levelCubeCount(c.level + 1));
+  EXPECT_EQ(GameLoop::nextSelectedTile, 0);
+  EXPECT_EQ(GameLoop::gameState, "GAMEPAUSED");
+  EXPECT_EQ(GameLoop::inGameMenuState, "SUCCESS");
+  ASSERT_EQ(adRequests.size(), 1u);
+  EXPECT_EQ(cubesAtInterstitial[0], c.containers);
+  EXPECT_EQ(count("M20-clone-"), c.containers);
+  EXPECT_EQ(slot().findEmptySlot(), 0);
+
 }
+
+INSTANTIATE_TEST_SUITE_P(FinishedLevels, FinishTest, ::testing::ValuesIn(kFinishes));
 
 TEST_F(ResultTest, FinishingTheLastLevelBuildsNothingAndKeepsTheProgress) {
   begin("Hard", 44, 0);

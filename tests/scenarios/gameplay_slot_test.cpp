@@ -22,27 +22,31 @@ struct IntervalCase {
   float seconds;
 };
 
-TEST_F(GameplayTest, FeedIntervalFollowsDifficultyAndLevel) {
-  const IntervalCase cases[] = {
-      {"Easy", 0, 7.7f},   {"Easy", 44, 6.16f}, {"Normal", 0, 4.4f}, {"Normal", 44, 3.52f},
-      {"Hard", 0, 2.2f},   {"Hard", 20, 2.0f},  {"Hard", 44, 1.76f}, {"Normal", 25, 3.9f},
-  };
+const IntervalCase kIntervals[] = {
+    {"Easy", 0, 7.7f},   {"Easy", 44, 6.16f}, {"Normal", 0, 4.4f}, {"Normal", 44, 3.52f},
+    {"Hard", 0, 2.2f},   {"Hard", 20, 2.0f},  {"Hard", 44, 1.76f}, {"Normal", 25, 3.9f},
+};
+
+class FeedIntervalTest : public GameplayTest, public ::testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(FeedIntervalTest, FollowsDifficultyAndLevel) {
+  const IntervalCase& c = GetParam();
   const float dt = 0.002f;
-  for (const IntervalCase& c : cases) {
-    SCOPED_TRACE(std::string(c.difficulty) + " level " + std::to_string(c.level));
-    startGame(c.difficulty, c.level);
-    EXPECT_NEAR(Slot::feedInterval(), c.seconds, 1e-5f);
-    const float start = Slot::slotPrevTime;
-    EXPECT_FLOAT_EQ(start, engine.time().sceneTime) << "the clock starts with the scene";
-    const float first = nextFeedTime(*this, engine, 0, dt, 10);
-    ASSERT_GT(first, 0);
-    EXPECT_GT(first - start, c.seconds - 1e-4f);
-    EXPECT_LE(first - start, c.seconds + dt + 1e-4f);
-    const float second = nextFeedTime(*this, engine, 1, dt, 10);
-    ASSERT_GT(second, 0);
-    EXPECT_NEAR(second - first, c.seconds, dt + 1e-3f) << "each feed restarts the clock";
-  }
+  SCOPED_TRACE(std::string(c.difficulty) + " level " + std::to_string(c.level));
+  startGame(c.difficulty, c.level);
+  EXPECT_NEAR(Slot::feedInterval(), c.seconds, 1e-5f);
+  const float start = Slot::slotPrevTime;
+  EXPECT_FLOAT_EQ(start, engine.time().sceneTime) << "the clock starts with the scene";
+  const float first = nextFeedTime(*this, engine, 0, dt, 10);
+  ASSERT_GT(first, 0);
+  EXPECT_GT(first - start, c.seconds - 1e-4f);
+  EXPECT_LE(first - start, c.seconds + dt + 1e-4f);
+  const float second = nextFeedTime(*this, engine, 1, dt, 10);
+  ASSERT_GT(second, 0);
+  EXPECT_NEAR(second - first, c.seconds, dt + 1e-3f) << "each feed restarts the clock";
 }
+
+INSTANTIATE_TEST_SUITE_P(Intervals, FeedIntervalTest, ::testing::ValuesIn(kIntervals));
 
 TEST_F(GameplayTest, TenFeedsFillThePlacesInOrderAndTheEleventhFailsTheLevel) {
   startGame("Easy", 0);
@@ -143,10 +147,11 @@ struct ChargeCase {
 };
 
 TEST_F(GameplayTest, ClearSlotsChargesTwentyPerCubeWhileTheScoreAllows) {
-  const ChargeCase cases[] = {{50, 3, 10, 2}, {19, 2, 19, 0}, {100, 3, 40, 3}, {60, 0, 60, 0}};
+  const ChargeCase cases[] = {
+      {50, 3, 10, 2}, {19, 2, 19, 0}, {100, 3, 40, 3}, {40, 3, 0, 2}, {60, 0, 60, 0}};
+  startGame("Easy", 0);
   for (const ChargeCase& c : cases) {
     SCOPED_TRACE("score " + std::to_string(c.score) + ", cubes " + std::to_string(c.cubes));
-    startGame("Easy", 0);
     feedWithWatch(c.cubes);
     std::vector<eng::Vec3> at;
     for (int k = 0; k < c.cubes; ++k) at.push_back(place(k)->position());
@@ -163,6 +168,7 @@ TEST_F(GameplayTest, ClearSlotsChargesTwentyPerCubeWhileTheScoreAllows) {
     }
     frames(1);
     EXPECT_EQ(slot().findEmptySlot(), 0);
+    frames(90);  // the effects end themselves before the next case
   }
 }
 
@@ -210,35 +216,38 @@ struct SlideCase {
   float rest, entry, holder;
 };
 
-TEST_F(GameplayTest, FedCubesSlideFromTheEdgeToTheirRestLine) {
-  const SlideCase cases[] = {{1280, 720, 13.07f, 15.33f, 12.13f}, {1024, 768, 9.8f, 11.5f, 9.1f}};
-  for (const SlideCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-    setScreen(c.width, c.height);
-    startGame("Easy", 0);
-    EXPECT_NEAR(engine.find("LeftSlot")->position().x, c.holder, 0.01f);
-    EXPECT_NEAR(engine.find("RightSlot")->position().x, -c.holder, 0.01f);
-    for (int k = 0; k < 6; ++k) tapWatch();
-    eng::SceneObject *l = place(0), *r = place(5);
-    ASSERT_TRUE(l && r);
-    // Place 5 was fed in the last tap's first frame and slid in both of its frames.
-    EXPECT_NEAR(r->position().x, -c.entry + 2 * 0.9659f * kDt, 0.01f);
-    float lx = l->position().x, rx = r->position().x;
-    frames(1);
-    EXPECT_NEAR(lx - l->position().x, 0.9659f * kDt, 1e-4f);
-    EXPECT_NEAR(r->position().x - rx, 0.9659f * kDt, 1e-4f);
-    frames(400);
-    for (eng::SceneObject* cube : {l, r}) {
-      const float x = std::fabs(cube->position().x);
-      EXPECT_LE(x, c.rest + 0.005f);
-      EXPECT_GT(x, c.rest - 0.9659f * kDt - 0.005f) << "stops right after its rest line";
-      EXPECT_FLOAT_EQ(cube->position().z, -12);
-    }
-    lx = l->position().x;
-    frames(60);
-    EXPECT_FLOAT_EQ(l->position().x, lx) << "at rest it stands still";
+const SlideCase kSlides[] = {{1280, 720, 13.07f, 15.33f, 12.13f}, {1024, 768, 9.8f, 11.5f, 9.1f}};
+
+class SlideTest : public GameplayTest, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(SlideTest, FedCubesGlideFromTheEdgeToTheirRestLine) {
+  const SlideCase& c = GetParam();
+  setScreen(c.width, c.height);
+  startGame("Easy", 0);
+  EXPECT_NEAR(engine.find("LeftSlot")->position().x, c.holder, 0.01f);
+  EXPECT_NEAR(engine.find("RightSlot")->position().x, -c.holder, 0.01f);
+  for (int k = 0; k < 6; ++k) tapWatch();
+  eng::SceneObject *l = place(0), *r = place(5);
+  ASSERT_TRUE(l && r);
+  // Place 5 was fed in the last tap's first frame and slid in both of its frames.
+  EXPECT_NEAR(r->position().x, -c.entry + 2 * 0.9659f * kDt, 0.01f);
+  float lx = l->position().x, rx = r->position().x;
+  frames(1);
+  EXPECT_NEAR(lx - l->position().x, 0.9659f * kDt, 1e-4f);
+  EXPECT_NEAR(r->position().x - rx, 0.9659f * kDt, 1e-4f);
+  frames(400);
+  for (eng::SceneObject* cube : {l, r}) {
+    const float x = std::fabs(cube->position().x);
+    EXPECT_LE(x, c.rest + 0.005f);
+    EXPECT_GT(x, c.rest - 0.9659f * kDt - 0.005f) << "stops right after its rest line";
+    EXPECT_FLOAT_EQ(cube->position().z, -12);
   }
+  lx = l->position().x;
+  frames(60);
+  EXPECT_FLOAT_EQ(l->position().x, lx) << "at rest it stands still";
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, SlideTest, ::testing::ValuesIn(kSlides));
 
 TEST_F(GameplayTest, TheWatchMovesTheClockInAnyStateAndPauseStopsFeedAndSlide) {
   startGame("Hard", 0);
