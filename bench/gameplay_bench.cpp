@@ -1,11 +1,33 @@
 // Speed of the Game scene's own work: one frame of play at level 37, and building level 37.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "engine/scene/engine.h"
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/saved_keys.h"
 #include "game/gameplay/slot.h"
 #include "game/scenes/scenes.h"
+
+// Counts heap allocations while `counting` is set, to show that a frame of play makes none.
+namespace {
+bool counting = false;
+long allocations = 0;
+}  // namespace
+
+// The replacement pair below is matched; GCC cannot see that through malloc/free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t n) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -62,7 +84,12 @@ void BM_GameFrameLevel37(benchmark::State& state) {
     state.SkipWithError("could not set up ten container cubes and two selected cubes");
     return;
   }
+  allocations = 0;
+  counting = true;
   for (auto _ : state) g.engine.frame(kDt);
+  counting = false;
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
   if (GameLoop::gameState != "GAMEPLAY" || GameLoop::nextSelectedTile != 2)
     state.SkipWithError("the frame left play");
 }
