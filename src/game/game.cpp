@@ -3,6 +3,7 @@
 
 #include "engine/scene/engine.h"
 #include "game/assets/game_sounds.h"
+#include "game/gameplay/gameplay_statics.h"
 #include "game/scenes/scenes.h"
 
 namespace game {
@@ -10,6 +11,7 @@ namespace game {
 void registerGame(eng::Engine& engine) {
   registerGameSounds(engine);
   scenes::registerAll(engine);
+  registerGameplayStatics(engine);
 }
 
 }  // namespace game

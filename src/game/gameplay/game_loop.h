@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/engine.h"
+#include "game/gameplay/cube_templates.h"
 
 class GameLoop : public eng::BehaviourOf<GameLoop> {
  public:
@@ -40,4 +42,41 @@ class GameLoop : public eng::BehaviourOf<GameLoop> {
   eng::FontId japaneseFont = 0;
   eng::MaterialId japaneseFontMaterial = 0;
   eng::Ref mainObject;
+
+  // The 18 panel labels (every label but scoreGUI), by field name; the scene objects carry the
+  // same names. panelLabels() gives the objects in this order.
+  static constexpr int kPanelLabelCount = 18;
+  static constexpr std::array<std::string_view, kPanelLabelCount> kPanelLabelNames{
+      "menuGUI",           "resumeGameGUI",  "optionsGUI",       "optionsMusicGUI",
+      "optionsSoundsGUI",  "optionsBackGUI", "quitGameGUI",      "quitRUSureGUI",
+      "quitQuitGUI",       "quitCancelGUI",  "successGUI",       "successNextLevelGUI",
+      "successQuitGUI",    "lastLevelGUI",   "lastLevelQuitGUI", "failedGUI",
+      "failedRetryGUI",    "failedQuitGUI"};
+  std::array<eng::SceneObject*, kPanelLabelCount> panelLabels() const;
+  // The field of a panel label by its name, or null.
+  eng::Ref* panelLabelField(std::string_view name);
+  // The scene's GameLoop, on the object "GameController", or null; for set-up code only, since it
+  // searches the scene by name.
+  static GameLoop* sceneInstance(const eng::Engine& engine);
+
+  // Scene start: state reset, tables, progress, the first stack, texts, fonts, sounds.
+  void onSceneStart() override;
+  // The three checks of every frame: score and empty stack, level finished, level failed.
+  void onFrame() override;
+
+  // Builds level `level` as the stack under mainObject; the old cubes go at the end of the frame.
+  // `level` must be 0..49 (callers pass curLevel, which the store readers keep in 0..44).
+  void createLevel(int level);
+  // Reads the player's progress for the stored difficulty into the static members; callers set
+  // score to 0 first, since the level sums are added to it.
+  static void loadGame(const eng::SavedStore& store);
+  // Shows score in scoreGUI, padded with leading zeros to ten characters; reuses the label's text
+  // buffer, so it does not allocate.
+  void viewScore();
+  // Settles a finished level in the store: level score, high score, progress.
+  void saveGameFinishedLevel();
+
+ private:
+  void setTexts();
+  CubeTemplates templates_;
 };

@@ -1,0 +1,115 @@
+// The Game scene's layout: camera, stack, cube and effect templates, containers, watch, sounds, labels.
+#include <string>
+
+#include "engine/scene/engine.h"
+#include "game/gameplay/game_loop.h"
+#include "game/gameplay/select_cube.h"
+#include "game/gameplay/slot.h"
+#include "game/gameplay/watch.h"
+#include "game/scenes/scene_images.h"
+#include "game/scenes/scenes.h"
+
+namespace {
+
+// Far behind the camera: templates and parked labels wait here out of view.
+constexpr float kParked = 30.0f;
+
+eng::SceneObject& effectTemplate(eng::Engine& e, const char* name, float x, eng::EffectKind kind,
+                                 const char* text, eng::Color color) {
+  auto& o = e.create(name).at(x, -10, kParked);
+  eng::ParticleEffect fx;
+  fx.kind = kind;
+  fx.color = color;
+  fx.destroyWhenDone = true;
+  if (kind == eng::EffectKind::RisingText) {
+    fx.duration = 1.0f;
+    fx.speed = 2.0f;
+    o.scaled(-0.6f, 0.6f, 0.6f);
+    o.label = eng::TextLabel{text};
+    o.label->color = color;
+  } else if (kind == eng::EffectKind::Sparkle) {
+    fx.duration = 0.8f;
+    fx.count = 32;
+  } else {
+    fx.duration = 0.6f;
+    fx.count = 24;
+  }
+  o.effect = fx;
+  return o;
+}
+
+}  // namespace
+
+namespace scenes {
+
+void setupGame(eng::Engine& e) {
+  // Looking along -z from z = 3 with 60 degrees vertically: the container entry points at
+  // x = +-11.5 * (aspect / 4:3), z = -12 fall on the edges of the view.
+  e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
+
+  // Stack parent in its start pose; the level build fills and re-poses it.
+  auto& mainObject = e.create("MainObject").at(0, 2.5f, -13).turned(10, 45, 10);
+
+  // Cube templates Tile1..Tile27: picture t - 1, a box as big as the grid step, the tap rule.
+  // Made before GameController so their starts find the effect templates their clones inherit.
+  auto& allCubes = e.create("AllCubes").at(0, 0, kParked);
+  for (int t = 1; t <= kTileTypes; ++t) {
+    auto& tile = e.create("Tile" + std::to_string(t), &allCubes).at(2.5f * (t - 14), 0, 0);
+    tile.box({2, 2, 2});
+    tile.visual.kind = eng::VisualKind::Cube;
+    tile.visual.image = t - 1;
+    tile.add<SelectCube>();
+  }
+
+  // Container holders; Slot sets their x from the aspect ratio, y and z stay.
+  for (const char* name : {"LeftSlot", "RightSlot"}) {
+    auto& holder = e.create(name).at(0, 2.4f, -12.8f);
+    holder.visual.kind = eng::VisualKind::Quad;
+    holder.visual.size = {2.4f, 9.6f};
+    holder.visual.tint = {1, 1, 1, 0.12f};
+    holder.visual.cornerRadius = 0.4f;
+  }
+
+  // The watch: bottom middle, nearer than the stack and clear of both containers.
+  auto& watch = e.create("Watch").at(0, -5, -7).box({1.4f, 1.4f, 0.2f});
+  watch.visual.kind = eng::VisualKind::Quad;
+  watch.visual.size = {1.4f, 1.4f};
+  watch.visual.tint = {0.95f, 0.85f, 0.4f, 1};
+  watch.visual.cornerRadius = 0.7f;
+  watch.add<Watch>();
+
+  // Sound sources.
+  const SceneSounds& sounds = sceneSounds();
+  e.create("CubeSelectAudioSource").audio = eng::AudioSource{sounds.pick, false, 0.8f};
+  e.create("CubeRemoveAudioSource").audio = eng::AudioSource{sounds.remove, false, 0.8f};
+  e.create("FailedAudioSource").audio = eng::AudioSource{sounds.failed, false, 0.9f};
+
+  // Effect templates, out of view and idle; their clones end themselves.
+  effectTemplate(e, "CubeExplosion", 0, eng::EffectKind::Burst, "", {1, 0.9f, 0.6f, 1});
+  effectTemplate(e, "ScoreExplosion", 3, eng::EffectKind::Sparkle, "", {1, 0.85f, 0.2f, 1});
+  effectTemplate(e, "P100", 6, eng::EffectKind::RisingText, "+100", {0.5f, 1, 0.5f, 1});
+  effectTemplate(e, "M10", 9, eng::EffectKind::RisingText, "-10", {1, 0.5f, 0.4f, 1});
+  effectTemplate(e, "M20", 12, eng::EffectKind::RisingText, "-20", {1, 0.35f, 0.3f, 1});
+
+  // Score at the top of the view.
+  auto& scoreLabel = e.create("ScoreGUI").at(0, 7.4f, -12).scaled(-1.0f, 1.0f, 1.0f);
+  scoreLabel.label = eng::TextLabel{};
+
+  auto& controller = e.create("GameController");
+  auto& loop = controller.add<GameLoop>();
+  loop.scoreGUI = &scoreLabel;
+  loop.mainObject = &mainObject;
+  loop.japaneseFont = 1;
+  loop.japaneseFontMaterial = 1;
+  // Panel labels, parked until the in-game panels take them (GameLoop::panelLabels()).
+  float x = -20;
+  for (std::string_view name : GameLoop::kPanelLabelNames) {
+    auto& label = e.create(name).at(x, 20, kParked).scaled(-0.5f, 0.5f, 0.5f);
+    label.label = eng::TextLabel{};
+    *loop.panelLabelField(name) = &label;
+    x += 2.5f;
+  }
+  controller.add<Slot>();
+}
+
+}  // namespace scenes

@@ -1,0 +1,110 @@
+// Level construction in the Game scene: cube counts, tile-type bounds, cell positions, start pose.
+#include <set>
+
+#include "game/controls/main_object_arrow.h"
+#include "game/gameplay/data/level_table.h"
+#include "gameplay_fixture.h"
+
+namespace gameplay_test {
+namespace {
+
+int tileTypeOf(const eng::SceneObject& cube) {
+  int t = 0;
+  return std::sscanf(cube.name().c_str(), "Tile%d-clone-", &t) == 1 ? t : 0;
+}
+
+// The highest tile type each level can draw, levels 0..28; 27 from level 29 on.
+constexpr int kHighestTile[29] = {4,  5,  6,  7,  7,  8,  9,  10, 10, 11, 12, 13, 13, 14, 15,
+                                  16, 17, 17, 18, 19, 20, 20, 21, 22, 23, 23, 24, 25, 26};
+
+TEST_F(GameplayTest, EveryPlayedLevelHasItsCubesAndDrawsExactlyItsTileTypes) {
+  startGame("Easy", 0);
+  GameLoop::gameState = "GAMEPAUSED";  // no feed while the levels are rebuilt
+  for (int level = 0; level <= 44; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const int highest = level < 29 ? kHighestTile[level] : 27;
+    std::set<int> seen;
+    // Several builds, so that every allowed type shows up at least once.
+    for (int build = 0; build < 8; ++build) {
+      GameLoop::curLevel = level;
+      loop().createLevel(level);
+      frames(1);
+      ASSERT_EQ(stack().childCount(), levelCubeCount(level));
+      for (eng::SceneObject* c : stackCubes()) {
+        const int t = tileTypeOf(*c);
+        ASSERT_GE(t, 1) << c->name();
+        ASSERT_LE(t, highest) << c->name();
+        seen.insert(t);
+      }
+    }
+    EXPECT_EQ(static_cast<int>(seen.size()), highest) << "not every type 1.." << highest << " drawn";
+  }
+}
+
+TEST_F(GameplayTest, CubesStandOnTheirCellsWhateverPoseTheStackHadBefore) {
+  startGame("Easy", 0);
+  GameLoop::gameState = "GAMEPAUSED";
+  for (int level : {0, 12, 37}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    stack().setPosition({4, -3, 7});
+    stack().setRotation(eng::euler(33, 120, -70));
+    MainObjectArrow::horRot = 1;
+    MainObjectArrow::vertRot = 2;
+    const int before = stack().childCount();
+    GameLoop::curLevel = level;
+    loop().createLevel(level);
+    // The old cubes are still children until the frame ends; the new ones follow them.
+    ASSERT_EQ(stack().childCount(), before + levelCubeCount(level));
+    std::vector<eng::Vec3> expected;
+    for (int y = 0; y < 6; ++y)
+      for (int z = 0; z < 6; ++z)
+        for (int x = 0; x < 6; ++x)
+          if (levelTable()[level * 216 + y * 36 + z * 6 + x] != 0)
+            expected.push_back({2.0f * x - 5, 2.0f * y - 5, 2.0f * z - 5});
+    frames(1);
+    ASSERT_EQ(stack().childCount(), static_cast<int>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+      eng::SceneObject* c = stack().child(static_cast<int>(i));
+      EXPECT_TRUE(near(c->localPosition(), expected[i]))
+          << "cube " << i << " at " << c->localPosition().x << "," << c->localPosition().y << ","
+          << c->localPosition().z;
+      EXPECT_TRUE(near(c->localScale(), {1, 1, 1}));
+      EXPECT_LT(eng::angleBetween(c->localRotation(), eng::Quat{}), 0.01f);
+    }
+    EXPECT_TRUE(near(stack().position(), {0, 2.5f, -13}));
+    EXPECT_LT(eng::angleBetween(stack().rotation(), eng::euler(10, 45, 10)), 0.01f);
+    EXPECT_EQ(MainObjectArrow::horRot, 3);
+    EXPECT_EQ(MainObjectArrow::vertRot, 0);
+  }
+}
+
+TEST_F(GameplayTest, SceneStartBuildsTheStoredLevelAndResetsThePlayState) {
+  GameLoop::score = 999;
+  GameLoop::nextSelectedTile = 2;
+  GameLoop::gameState = "GAMEFAILED";
+  GameLoop::inGameMenuState = "QUIT";
+  startGame("Normal", 5);
+  EXPECT_EQ(GameLoop::curLevel, 5);
+  EXPECT_EQ(stack().childCount(), 18);
+  EXPECT_EQ(GameLoop::score, 0);
+  EXPECT_EQ(GameLoop::nextSelectedTile, 0);
+  EXPECT_EQ(GameLoop::gameState, "GAMEPLAY");
+  EXPECT_EQ(GameLoop::inGameMenuState, "MAIN");
+  EXPECT_EQ(GameLoop::levels, levelTable());
+  EXPECT_EQ(GameLoop::localizedText.size(), 140u);
+  EXPECT_EQ(GameLoop::cubeSelectSound, engine.find("CubeSelectAudioSource"));
+  EXPECT_EQ(GameLoop::cubeRemoveSound, engine.find("CubeRemoveAudioSource"));
+  EXPECT_EQ(GameLoop::failedSound, engine.find("FailedAudioSource"));
+  EXPECT_EQ(scoreText(), "0000000000");
+  // Every template a level can ask for exists, out of view and pickable by a tap.
+  for (int t = 1; t <= 27; ++t) {
+    eng::SceneObject* tpl = engine.find("AllCubes/Tile" + std::to_string(t));
+    ASSERT_NE(tpl, nullptr);
+    EXPECT_EQ(tpl->visual.image, t - 1);
+    EXPECT_FALSE(engine.worldToScreen(tpl->position()).has_value());
+    EXPECT_TRUE(tpl->collider.has_value());
+  }
+}
+
+}  // namespace
+}  // namespace gameplay_test
