@@ -13,7 +13,9 @@
 #include "engine/platform/state_dump.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
+#include "engine/services/ad_review_host.h"
 #include "engine/store/store_file.h"
+#include "game/monetization/monetization.h"
 #include "game/game.h"
 
 namespace app {
@@ -80,7 +82,12 @@ int run(int argc, char** argv) {
     script = std::make_unique<eng::ScriptPlayer>(std::move(events));
   }
 
+  // The ad and review services outlive the engine: the advertising manager releases its banner
+  // while the engine shuts down.
+  eng::AdReviewHost services;
+  useAdReviewHost(&services);
   auto engine = std::make_unique<eng::Engine>();
+  engine->input().setGate(&services);
   engine->screen().width = o.width;
   engine->screen().height = o.height;
   uint64_t seed = o.seedGiven ? o.seed
@@ -115,7 +122,11 @@ int run(int argc, char** argv) {
   int code = 0;
   if (o.headless) {
     eng::NullRenderer renderer;
-    code = eng::runHeadless(*engine, o, script.get(), &renderer, {}, error);
+    eng::HeadlessHooks hooks;
+    hooks.afterUpdate = [&services](eng::Engine& e) {
+      if (services.pump(e.time().totalTime, e.screen().width, e.screen().height)) e.markChanged();
+    };
+    code = eng::runHeadless(*engine, o, script.get(), &renderer, hooks, error);
     if (code) std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
   } else {
     std::fprintf(stderr,
@@ -124,10 +135,10 @@ int run(int argc, char** argv) {
     code = 1;
   }
   writeDumps(*engine, o);
-  if (storeSink) {
-    if (engine->store().dirty()) storeSink->persist(engine->store());
-    storeSink->finish();
-  }
+  if (storeSink && engine->store().dirty()) storeSink->persist(engine->store());
+  engine.reset();
+  useAdReviewHost(nullptr);
+  if (storeSink) storeSink->finish();
   return code;
 }
 

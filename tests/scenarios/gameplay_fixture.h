@@ -10,14 +10,16 @@
 #include "game/gameplay/saved_keys.h"
 #include "game/gameplay/slot.h"
 #include "game/monetization/oam.h"
+#include "../unit/oam_recording_sdk.h"
 #include "game/scenes/scenes.h"
 
 namespace gameplay_test {
 
 inline constexpr float kDt = 1.0f / 60.0f;
 
-// Every advertising request the game made, in order.
-inline std::vector<OAM::Request> adRequests;
+// Every interstitial the game asked for, in order, as seen by a recording SDK.
+inline std::vector<std::string> adRequests;
+inline oamtest::RecordingAdSdk adSdk;
 // The number of container cubes not yet removed when each interstitial was asked for.
 inline std::vector<int> cubesAtInterstitial;
 
@@ -28,9 +30,10 @@ inline int liveContainerCubes() {
   return n;
 }
 
-inline void recordAd(OAM::Request r) {
-  adRequests.push_back(r);
-  if (r == OAM::Request::ViewInterstitial) cubesAtInterstitial.push_back(liveContainerCubes());
+inline void recordAd(const std::string& call) {
+  if (call != "isLoaded(" + oamtest::flags(eng::AdType::Interstitial) + ")") return;
+  adRequests.push_back("ViewInterstitial");
+  cubesAtInterstitial.push_back(liveContainerCubes());
 }
 
 class GameplayTest : public ::testing::Test {
@@ -38,12 +41,14 @@ class GameplayTest : public ::testing::Test {
   void SetUp() override {
     adRequests.clear();
     cubesAtInterstitial.clear();
-    OAM::hook = &recordAd;
+    adSdk.onCall = &recordAd;
+    OAM::useSdk(&adSdk);
     engine.addScene("Game", scenes::setupGame);
     setScreen(1024, 768);
   }
   void TearDown() override {
-    OAM::hook = nullptr;
+    OAM::useSdk(nullptr);
+    adSdk.onCall = nullptr;
     // The statics outlive this engine; leave no handle into it behind.
     GameLoop::selectedTile1.reset();
     GameLoop::selectedTile2.reset();

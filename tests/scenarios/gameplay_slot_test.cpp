@@ -104,7 +104,7 @@ TEST_F(GameplayTest, AFailedLevelStartsAgainFromTheStoredScore) {
   EXPECT_EQ(GameLoop::score, 70);
   EXPECT_EQ(GameLoop::nextSelectedTile, 0);
   ASSERT_EQ(adRequests.size(), 1u);
-  EXPECT_EQ(adRequests[0], OAM::Request::ViewInterstitial);
+  EXPECT_EQ(adRequests[0], "ViewInterstitial");
   EXPECT_EQ(cubesAtInterstitial[0], 10) << "the interstitial comes before the containers clear";
   for (int k = 0; k < 10; ++k) EXPECT_EQ(place(k), nullptr);
   EXPECT_EQ(GameLoop::curLevel, 3);

@@ -10,10 +10,12 @@ constexpr int kPinchIdA = 1000, kPinchIdB = 1001;
 }
 
 void Input::touchEvent(int id, TouchPhase phase, Vec2 position) {
+  if (gate_ && gate_->takeTouch(id, phase, position)) return;
   if (queued_ < kMaxEvents) queue_[static_cast<size_t>(queued_++)] = {id, phase, position};
 }
 
 void Input::keyEvent(Key key, bool down) {
+  if (gate_ && gate_->takeKey(key, down)) return;
   auto k = static_cast<size_t>(key);
   if (down && !nextKeys_[k]) pressQueued_[k] = true;
   nextKeys_[k] = down;

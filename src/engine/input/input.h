@@ -20,6 +20,15 @@ struct Touch {
 
 enum class Key : uint8_t { Escape, Left, Right, Up, Down, F11, Count };
 
+// Something drawn over the scene (an ad card, a rating card) that takes input before the game.
+class InputGate {
+ public:
+  virtual ~InputGate() = default;
+  // True when the event is taken and must not reach the game.
+  virtual bool takeTouch(int id, TouchPhase phase, Vec2 position) = 0;
+  virtual bool takeKey(Key key, bool down) = 0;
+};
+
 class Input {
  public:
   static constexpr int kMaxTouches = 10;
@@ -32,6 +41,8 @@ class Input {
   // tapped by them.
   void pinch(float factor, Vec2 centre);
   void pointerMoved(Vec2 position);
+  // Every touch and key event passes the gate first (scripted runs included).
+  void setGate(InputGate* gate) { gate_ = gate; }
   // The window or page lost or regained focus (hidden, iconified, switched away).
   void focusEvent(bool focused) { nextFocused_ = focused; }
   void clear();
@@ -73,6 +84,7 @@ class Input {
   bool pinchQueued_ = false;
   bool pinchActive_ = false;
   bool focused_ = true, nextFocused_ = true, focusLost_ = false;
+  InputGate* gate_ = nullptr;
 };
 
 }  // namespace eng

@@ -10,7 +10,6 @@
 namespace scenes {
 
 void setupConsent(eng::Engine& e) {
-  using layout::kText;
   const auto texts = consentTexts();
   const int l = sanitizedLanguage(e.store().getInt("Language"));
   auto text = [&](int entry) { return localizedText(texts, entry, l); };

@@ -1,5 +1,6 @@
 // The language scene (scene list position 1): seven flags, each under its language's own name,
 // and the music object that lives for the whole run.
+#include "game/monetization/monetization.h"
 #include "game/scenes/layout.h"
 #include "game/scenes/scene_images.h"
 #include "game/scenes/scenes.h"
@@ -43,6 +44,8 @@ void setupLanguage(eng::Engine& e) {
   auto& music = e.create("Soundtrack");
   music.audio = eng::AudioSource{sceneSounds().music, true, 0.55f};
   music.add<Soundtrack>();
+
+  placeAdsManager(e);  // this scene runs once per run, before the first ad request
 
   auto& controller = e.create("LanguageController");
   controller.add<SelectLanguage>().msc = &music;

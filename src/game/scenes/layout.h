@@ -28,7 +28,7 @@ eng::SceneObject& button(eng::Engine& e, std::string_view name, eng::Vec3 at, en
 inline constexpr eng::Color kButton{0.20f, 0.50f, 0.86f, 1};
 inline constexpr eng::Color kButtonDim{0.32f, 0.35f, 0.42f, 1};
 inline constexpr eng::Color kPanel{0.10f, 0.12f, 0.20f, 0.96f};
-inline constexpr eng::Color kText{0.96f, 0.97f, 1.0f, 1};
+[[maybe_unused]] inline constexpr eng::Color kText{0.96f, 0.97f, 1.0f, 1};
 inline constexpr eng::Color kAccent{1.0f, 0.80f, 0.30f, 1};
 
 }  // namespace layout

@@ -19,6 +19,7 @@ int runHeadless(Engine& engine, const RunOptions& o, ScriptPlayer* script, Rende
     if (script && !script->apply(engine, f, error)) return 2;
     if (hooks.beforeFrame) hooks.beforeFrame(engine, f);
     engine.update(dt);
+    if (hooks.afterUpdate) hooks.afterUpdate(engine);
     if (renderer) renderer->drawFrame(engine);
     engine.endFrame();
     if (hooks.afterFrame && !hooks.afterFrame(engine, f)) return 1;

@@ -16,6 +16,8 @@ struct HeadlessHooks {
   std::function<bool(Engine&, int frame)> afterFrame;
   // Runs before every frame (the bot, the soak's random input).
   std::function<void(Engine&, int frame)> beforeFrame;
+  // Runs between the frame's update and its drawing (services that draw over the scene).
+  std::function<void(Engine&)> afterUpdate;
   // Keeps running past the script's end while this returns true.
   std::function<bool(Engine&)> keepRunning;
 };

@@ -1,0 +1,73 @@
+// Layout of the monetization objects in the language scene and the main menu.
+#include "game/monetization/monetization.h"
+
+#include <string>
+
+#include "engine/scene/engine.h"
+#include "engine/services/ad_review_host.h"
+#include "game/monetization/cross_promo.h"
+#include "game/monetization/oam.h"
+#include "game/monetization/pulse_more_games.h"
+#include "game/monetization/review_handler.h"
+
+namespace {
+
+constexpr eng::Color kWhite{1, 1, 1, 1};
+constexpr eng::Color kMoreGames{0.95f, 0.55f, 0.15f, 1};
+constexpr eng::Color kPromo{0.45f, 0.35f, 0.85f, 1};
+constexpr eng::Color kPanel{0.12f, 0.14f, 0.22f, 0.96f};
+constexpr eng::Color kInstall{0.2f, 0.65f, 0.35f, 1};
+constexpr eng::Color kLater{0.35f, 0.37f, 0.45f, 1};
+
+eng::SceneObject& quad(eng::SceneObject& o, eng::Vec2 size, eng::Color tint, int order) {
+  o.visual.kind = eng::VisualKind::Quad;
+  o.visual.size = size;
+  o.visual.tint = tint;
+  o.visual.cornerRadius = 0.12f;
+  o.visual.order = order;
+  return o;
+}
+
+// A button's caption: a child label, so it moves and scales with its button.
+void caption(eng::Engine& e, eng::SceneObject& button, std::string text, float scale) {
+  auto& l = e.create(button.name() + "Text", &button).at(0, 0, 0.01f).scaled(-scale, scale, 1);
+  l.label = eng::TextLabel{std::move(text)};
+  l.label->color = kWhite;
+}
+
+}  // namespace
+
+void useAdReviewHost(eng::AdReviewHost* host) {
+  OAM::useSdk(host ? &host->ads() : nullptr);
+  ReviewHandler::useService(host ? &host->review() : nullptr);
+}
+
+void placeAdsManager(eng::Engine& e) {
+  if (e.find("AdsManager")) return;
+  e.create("AdsManager").add<OAM>();
+}
+
+void placeMainMenuPromotions(eng::Engine& e) {
+  //        object                  position (x is screen-left)   scale           behaviours
+  auto& more = e.create("MoreGamesButton").at(-6.0f, -4.4f, -7).scaled(1.95f, 1.95f, 0).box({1.5f, 0.5f, 1});
+  quad(more, {1.5f, 0.5f}, kMoreGames, 1).add<PulseMoreGames>();
+  caption(e, more, "More games", 0.2f);
+
+  auto& panel = e.create("CrossPromoBackground").at(0, 0, 30).box({3.6f, 2.6f, 0.02f});
+  quad(panel, {3.6f, 2.6f}, kPanel, 2);
+  auto& title = e.create("CrossPromoTitle", &panel).at(0, 0.75f, 0.05f).scaled(-0.16f, 0.16f, 1);
+  title.label = eng::TextLabel{"Our new puzzle is out!"};
+  title.label->color = kWhite;
+  auto& install = e.create("InstallButton", &panel).at(-0.8f, -0.6f, 0.05f).box({1.3f, 0.45f, 0.05f});
+  quad(install, {1.3f, 0.45f}, kInstall, 3).add<CrossPromo>();
+  caption(e, install, "Install", 0.14f);
+  auto& later = e.create("MaybeLaterButton", &panel).at(0.8f, -0.6f, 0.05f).box({1.3f, 0.45f, 0.05f});
+  quad(later, {1.3f, 0.45f}, kLater, 3).add<CrossPromo>();
+  caption(e, later, "Maybe later", 0.14f);
+
+  auto& open = e.create("CrossPromoButton").at(6.0f, -4.4f, -7).scaled(1.6f, 1.6f, 1).box({1.9f, 0.5f, 1});
+  quad(open, {1.9f, 0.5f}, kPromo, 1).add<ShowCrossPromo>().panel = &panel;
+  caption(e, open, "Try our new puzzle", 0.16f);
+
+  e.create("ReviewHandler").add<ReviewHandler>();
+}
