@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/scene/engine.h"
+#include "game/controls/game_controls.h"
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/select_cube.h"
 #include "game/gameplay/slot.h"
@@ -110,6 +111,8 @@ void setupGame(eng::Engine& e) {
     x += 2.5f;
   }
   controller.add<Slot>();
+
+  placeGameControls(e);
 }
 
 }  // namespace scenes
