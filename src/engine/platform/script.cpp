@@ -97,7 +97,14 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       e.text = rest(line, in);
       if (e.text.empty()) return fail("usage: FRAME " + verb + " NAME");
       // "\n" in a script stands for a line break inside a label.
-      for (size_t p; (p = e.text.find("\\n")) != std::string::npos;) e.text.replace(p, 2, "\n");
+      std::string text;
+      text.reserve(e.text.size());
+      for (size_t i = 0; i < e.text.size(); ++i) {
+        bool lineBreak = e.text[i] == '\\' && i + 1 < e.text.size() && e.text[i + 1] == 'n';
+        text += lineBreak ? '\n' : e.text[i];
+        i += lineBreak;
+      }
+      e.text = std::move(text);
     } else if (verb == "pinch") {
       std::string f, extra;
       in >> f >> extra;
