@@ -131,7 +131,9 @@ void Engine::destroy(SceneObject& o) {
   o.destroying_ = true;
   destroyQueue_.push_back(Ref(&o));
   // Descendants stop getting callbacks too; they go with their root.
-  std::vector<SceneObject*> stack(o.children_.begin(), o.children_.end());
+  // The walk reuses one stack, so destroying a whole stack of cubes allocates nothing.
+  std::vector<SceneObject*>& stack = destroyWalk_;
+  stack.assign(o.children_.begin(), o.children_.end());
   while (!stack.empty()) {
     SceneObject* c = stack.back();
     stack.pop_back();

@@ -188,6 +188,7 @@ class Engine {
   std::vector<SceneObject*> order_;  // creation order; destroyed entries are null until compacted
   size_t orderHoles_ = 0;
   std::vector<Behaviour*> scratch_;
+  std::vector<SceneObject*> destroyWalk_;
   std::vector<uint32_t> freeSlots_;
   size_t liveCount_ = 0;
   uint32_t nextId_ = 1;
