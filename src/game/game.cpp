@@ -4,6 +4,7 @@
 #include "engine/scene/engine.h"
 #include "game/assets/game_sounds.h"
 #include "game/gameplay/gameplay_statics.h"
+#include "game/level_select/level_select_loop.h"
 #include "game/scenes/scenes.h"
 
 namespace game {
@@ -12,6 +13,7 @@ void registerGame(eng::Engine& engine) {
   registerGameSounds(engine);
   scenes::registerAll(engine);
   registerGameplayStatics(engine);
+  registerLevelSelectStatics(engine);
 }
 
 }  // namespace game

@@ -202,8 +202,8 @@ TEST(HelpScene, ContinueClearsTheSceneAndHandsOverToTheLevelSelect) {
   g.open("Help");
   g.tap("ContinueButton");
   EXPECT_EQ(g.store().getString("Scene"), "LevelSelect");
-  EXPECT_EQ(g.engine.sceneName(), "Loading");
   EXPECT_FALSE(g.find("HelpText"));
+  EXPECT_TRUE(g.runUntilScene("LevelSelect"));
 }
 
 }  // namespace

@@ -14,5 +14,6 @@ void setupLanguage(eng::Engine& engine);
 void setupLoading(eng::Engine& engine);
 void setupHelp(eng::Engine& engine);
 void setupGame(eng::Engine& engine);
+void setupLevelSelect(eng::Engine& engine);
 
 }  // namespace scenes

@@ -1,0 +1,147 @@
+// The level-select scene: a 3 x 3 grid of level slots, the totals and page buttons beside it, the
+// thumbnail templates out of view and the selection marker.
+#include <string>
+
+#include "game/level_select/level_select_buttons.h"
+#include "game/level_select/level_select_loop.h"
+#include "game/scenes/layout.h"
+#include "game/scenes/scene_images.h"
+#include "game/scenes/scenes.h"
+
+namespace scenes {
+
+namespace {
+
+using namespace level_select;
+
+// Thumbnail looks by column height 1..6: brighter, warmer and a little larger the taller the
+// column, so height reads at a glance and without telling hues apart.
+constexpr eng::Color kHeightTints[kTemplateCount] = {{0.26f, 0.36f, 0.62f, 1}, {0.16f, 0.50f, 0.60f, 1},
+                                                     {0.15f, 0.63f, 0.55f, 1}, {0.30f, 0.75f, 0.42f, 1},
+                                                     {0.62f, 0.84f, 0.25f, 1}, {0.99f, 0.91f, 0.25f, 1}};
+constexpr float kCubeSize[kTemplateCount] = {0.24f, 0.26f, 0.28f, 0.30f, 0.32f, 0.34f};
+
+// The camera sits where the marker at depth 1 is drawn over the centre of the thumbnail at depth
+// 0.1 (within 0.05 units on every slot); 72 degrees keep the side column in view at 4:3 and the
+// bottom row's labels in view at any aspect.
+constexpr eng::Vec3 kCameraAt{-0.1f, 0.36f, 8.8f};
+constexpr float kCameraFov = 72.0f;
+
+// A slot's panel is centred under its thumbnail and reaches down over its best-score label.
+constexpr float kThumbHalf = 0.875f;  // half of 5 steps of 0.35
+constexpr eng::Vec2 kSlotPanel{3.4f, 3.1f};
+constexpr float kSlotPanelDrop = 0.425f;  // panel centre below the thumbnail centre
+
+// The side column, to the screen's left of the grid (+x).
+constexpr float kColumnX = 6.15f;
+constexpr eng::Vec2 kPageButton{3.2f, 1.1f};
+constexpr eng::Vec2 kStartButton{3.2f, 1.5f};
+constexpr eng::Color kStartTint{0.18f, 0.62f, 0.38f, 1};
+
+// Label scales as the scene gives them; some languages replace the caption and lock scales.
+constexpr eng::Vec3 kCaptionScale{-0.12f, 0.13f, 1};
+constexpr float kCaptionChar = 3.2f;
+constexpr eng::Vec3 kLockScale{-0.17f, 0.17f, 1};
+constexpr float kLockChar = 2.0f;
+constexpr eng::Vec3 kBestScale{-0.1f, 0.1f, 1};
+constexpr float kBestChar = 3.2f;
+constexpr eng::Vec3 kTotalCaptionScale{-0.1f, 0.1f, 1};
+constexpr float kTotalCaptionChar = 3.5f;
+constexpr eng::Vec3 kTotalNumberScale{-0.15f, 0.15f, 1};
+constexpr float kTotalNumberChar = 3.5f;
+
+eng::SceneObject& text(eng::Engine& e, std::string_view name, eng::Vec3 at, eng::Vec3 scale, float charSize,
+                       eng::SceneObject* parent, eng::Color color = layout::kText) {
+  auto& l = layout::label(e, name, "", at, 1, parent, color);
+  l.setLocalScale(scale);
+  l.label->characterSize = charSize;
+  return l;
+}
+
+}  // namespace
+
+void setupLevelSelect(eng::Engine& e) {
+  const SceneImages& img = sceneImages();
+  auto& cam = layout::camera(e).at(kCameraAt.x, kCameraAt.y, kCameraAt.z);
+  cam.camera->fovY = kCameraFov;
+  cam.camera->background = img.background;
+
+  auto& loop = e.create("LevelSelectController").add<LevelSelectLoop>();
+
+  // Thumbnail templates, active but behind the camera; the page is drawn from clones of them.
+  auto& cubes = e.create(kTemplateRoot).at(0, 0, kMarkerHidden);
+  for (int h = 0; h < kTemplateCount; ++h)
+    layout::quad(e, kTemplateNames[h], {0, 0, 0}, {kCubeSize[h], kCubeSize[h]}, kHeightTints[h], -1, &cubes,
+                 0.05f);
+
+  // The nine slots: slot k in grid column (k - 1) % 3 (leftmost first) and row (k - 1) / 3 (top first).
+  for (int k = 1; k <= kSlotCount; ++k) {
+    const int c = (k - 1) % 3, r = (k - 1) / 3;
+    const eng::Vec2 thumbCentre{kThumbX0[c] + kThumbHalf, kThumbY0[r] + kThumbHalf};
+    auto& slot = layout::button(e, kSlotNames[k - 1], {thumbCentre.x, thumbCentre.y - kSlotPanelDrop, 0},
+                                kSlotPanel, layout::kPanel, img.panel);
+    addSelectSlot(slot, k);
+    auto& lock = text(e, kLockedTextNames[k - 1], {0, kSlotPanelDrop, 0.3f}, kLockScale, kLockChar, &slot,
+                      layout::kAccent);
+    auto& best = text(e, kHighScoreNames[k - 1], {0, -1.1f, 0.1f}, kBestScale, kBestChar, &slot);
+    loop.lockedLabel(k) = &lock;
+    loop.highScoreLabel(k) = &best;
+  }
+
+  // Totals and buttons in the side column.
+  layout::quad(e, "TotalsPanel", {kColumnX, 2.6f, -0.05f}, {3.3f, 3.6f}, layout::kPanel, img.panel);
+  loop.scoreGUI =
+      &text(e, "ScoreText", {kColumnX, 3.85f, 0.1f}, kTotalCaptionScale, kTotalCaptionChar, nullptr);
+  loop.scoreNumGUI = &text(e, "ScoreNumber", {kColumnX, 3.05f, 0.1f}, kTotalNumberScale, kTotalNumberChar,
+                           nullptr, layout::kAccent);
+  loop.highScoreGUI =
+      &text(e, "HighScoreText", {kColumnX, 2.15f, 0.1f}, kTotalCaptionScale, kTotalCaptionChar, nullptr);
+  loop.highScoreNumGUI = &text(e, "HighScoreNumber", {kColumnX, 1.35f, 0.1f}, kTotalNumberScale,
+                               kTotalNumberChar, nullptr, layout::kAccent);
+
+  auto& prev =
+      layout::button(e, "PreviousPageButton", {kColumnX, -0.5f, 0}, kPageButton, layout::kButton, img.button);
+  prev.add<PreviousPage>();
+  loop.pagePreviousGUI = &text(e, "PreviousPageText", {0, 0, 0.05f}, kCaptionScale, kCaptionChar, &prev);
+  auto& next =
+      layout::button(e, "NextPageButton", {kColumnX, -1.9f, 0}, kPageButton, layout::kButton, img.button);
+  next.add<NextPage>();
+  loop.pageNextGUI = &text(e, "NextPageText", {0, 0, 0.05f}, kCaptionScale, kCaptionChar, &next);
+  auto& start =
+      layout::button(e, "StartGameButton", {kColumnX, -4.4f, 0}, kStartButton, kStartTint, img.button);
+  start.add<StartGame>();
+  loop.startGameGUI = &text(e, "StartGameText", {0, 0, 0.05f}, kCaptionScale, kCaptionChar, &start);
+
+  // The selection marker: a lasting sparkle over the selected thumbnail and a frame around its panel.
+  auto& marker = e.create("SelectionMarker").at(kMarkerX[0], kMarkerY[0], kMarkerShown);
+  eng::ParticleEffect sparkle;
+  sparkle.kind = eng::EffectKind::Sparkle;
+  sparkle.duration = 1e9f;
+  sparkle.destroyWhenDone = false;
+  sparkle.count = 18;
+  sparkle.speed = 0.6f;
+  sparkle.size = 0.22f;
+  sparkle.color = layout::kAccent;
+  sparkle.image = img.star;
+  marker.effect = sparkle;
+  marker.playEffect();
+  // The frame's bars share the marker's depth, so they are drawn nearer and smaller than the panel.
+  constexpr float kNear = (kCameraAt.z - kMarkerShown) / kCameraAt.z;
+  const float halfW = 0.5f * kSlotPanel.x * kNear, halfH = 0.5f * kSlotPanel.y * kNear;
+  const float midY = -kSlotPanelDrop * kNear, bar = 0.09f;
+  struct Bar {
+    const char* name;
+    eng::Vec3 at;
+    eng::Vec2 size;
+  };
+  const Bar bars[] = {{"SelectionFrameTop", {0, midY + halfH, 0}, {2 * halfW + bar, bar}},
+                      {"SelectionFrameBottom", {0, midY - halfH, 0}, {2 * halfW + bar, bar}},
+                      {"SelectionFrameLeft", {halfW, midY, 0}, {bar, 2 * halfH + bar}},
+                      {"SelectionFrameRight", {-halfW, midY, 0}, {bar, 2 * halfH + bar}}};
+  for (const Bar& b : bars) layout::quad(e, b.name, b.at, b.size, layout::kAccent, -1, &marker, 0.03f);
+  loop.particlez = &marker;
+
+  registerLevelSelectStatics(e);
+}
+
+}  // namespace scenes
