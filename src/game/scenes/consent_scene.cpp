@@ -23,11 +23,11 @@ void setupConsent(eng::Engine& e) {
                 layout::kAccent).label->font = font;
   layout::label(e, "ConsentBody", text(ConsentEntry::body), {0, 1.1f, -7.9f}, 0.42f).label->font = font;
 
-  auto& box = layout::button(e, "IAccept", {3.6f, -1.7f, -7.9f}, {0.9f, 0.9f}, {1, 1, 1, 1}, img.checkOff);
+  auto& box = layout::button(e, "IAccept", {2.4f, -1.7f, -7.9f}, {0.9f, 0.9f}, {1, 1, 1, 1}, img.checkOff);
   auto& check = box.add<eng::CheckBox>();
   check.off = {img.checkOff, {0.85f, 0.88f, 0.95f, 1}};
   check.on = {img.checkOn, {0.45f, 0.90f, 0.55f, 1}};
-  layout::label(e, "IAcceptLabel", text(ConsentEntry::accept), {-0.4f, -1.7f, -7.9f}, 0.48f)
+  layout::label(e, "IAcceptLabel", text(ConsentEntry::accept), {0.2f, -1.7f, -7.9f}, 0.48f)
       .label->font = font;
 
   auto& cont = layout::button(e, "ContinueButton", {0, -3.2f, -7.9f}, {4.2f, 1.1f}, layout::kButton, img.button);
@@ -35,7 +35,7 @@ void setupConsent(eng::Engine& e) {
   push.usable = {img.button, layout::kButton};
   push.unusable = {img.button, layout::kButtonDim};
   push.interactable = false;  // usable only once the box is ticked
-  layout::label(e, "ContinueLabel", text(ConsentEntry::continueLabel), {0, 0, -0.05f}, 0.5f, &cont)
+  layout::label(e, "ContinueLabel", text(ConsentEntry::continueLabel), {0, 0, 0.05f}, 0.5f, &cont)
       .label->font = font;
 
   auto& link = layout::label(e, "PrivacyPolicyLink", text(ConsentEntry::privacyPolicy),

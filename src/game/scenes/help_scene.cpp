@@ -18,7 +18,7 @@ void setupHelp(eng::Engine& e) {
 
   auto& cont = layout::button(e, "ContinueButton", {-4.9f, -4.2f, -8.5f}, {4.2f, 1.1f}, layout::kButton, img.button);
   cont.add<Continue>();
-  auto& contLabel = layout::label(e, "ContinueText", "", {0, 0, -0.05f}, 0.55f, &cont);
+  auto& contLabel = layout::label(e, "ContinueText", "", {0, 0, 0.05f}, 0.55f, &cont);
 
   // A small stack to practise on: the layer-9 button turns it on, the layer-10 one turns it back.
   auto& stack = e.create("MainObject").at(-5.6f, 1.2f, -12).turned(70, 180, 45);
