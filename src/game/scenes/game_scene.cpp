@@ -3,6 +3,7 @@
 
 #include "engine/scene/engine.h"
 #include "game/controls/game_controls.h"
+#include "game/controls/screen_anchor.h"
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/select_cube.h"
 #include "game/gameplay/slot.h"
@@ -71,12 +72,17 @@ void setupGame(eng::Engine& e) {
     holder.visual.cornerRadius = 0.4f;
   }
 
-  // The watch: bottom middle, nearer than the stack and clear of both containers.
-  auto& watch = e.create("Watch").at(0, -5, -7).box({1.4f, 1.4f, 0.2f});
+  // The watch: top-left corner, clear of the stack, the score and both containers.
+  auto& watch = e.create("Watch").box({1.4f, 1.4f, 0.2f});
   watch.visual.kind = eng::VisualKind::Quad;
   watch.visual.size = {1.4f, 1.4f};
-  watch.visual.tint = {0.95f, 0.85f, 0.4f, 1};
+  watch.visual.image = sceneImages().watch;
+  watch.visual.tint = sceneImages().watch >= 0 ? eng::Color{1, 1, 1, 1} : eng::Color{0.95f, 0.85f, 0.4f, 1};
   watch.visual.cornerRadius = 0.7f;
+  auto& watchPlace = watch.add<ScreenAnchor>();
+  watchPlace.anchor = {-1, 1};
+  watchPlace.offset = {1.0f, -1.0f};
+  watchPlace.distance = 10;
   watch.add<Watch>();
 
   // Sound sources.
