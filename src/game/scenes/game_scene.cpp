@@ -4,6 +4,7 @@
 #include "engine/scene/engine.h"
 #include "game/controls/game_controls.h"
 #include "game/controls/screen_anchor.h"
+#include "game/gameplay/container_frame.h"
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/select_cube.h"
 #include "game/gameplay/slot.h"
@@ -64,12 +65,16 @@ void setupGame(eng::Engine& e) {
   }
 
   // Container holders; Slot sets their x from the aspect ratio, y and z stay.
+  // Container holders (Slot sets their x from the aspect ratio); each has a backdrop behind the
+  // places where its cubes rest, from 6.0 down to -1.2.
   for (const char* name : {"LeftSlot", "RightSlot"}) {
-    auto& holder = e.create(name).at(0, 2.4f, -12.8f);
-    holder.visual.kind = eng::VisualKind::Quad;
-    holder.visual.size = {2.4f, 9.6f};
-    holder.visual.tint = {1, 1, 1, 0.12f};
-    holder.visual.cornerRadius = 0.4f;
+    e.create(name).at(0, 2.4f, -12);
+    auto& back = e.create(std::string(name) + "Backdrop").at(0, 2.4f, -12.9f);
+    back.visual.kind = eng::VisualKind::Quad;
+    back.visual.size = {2.3f, 9.4f};
+    back.visual.tint = {0.55f, 0.62f, 0.85f, 0.16f};
+    back.visual.cornerRadius = 0.5f;
+    back.add<ContainerFrame>().side = name[0] == 'L' ? 1.0f : -1.0f;
   }
 
   // The watch: top-left corner, clear of the stack, the score and both containers.

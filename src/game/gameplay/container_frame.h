@@ -1,0 +1,15 @@
+// The backdrop of one side container, kept behind the places where its cubes come to rest.
+#pragma once
+#include "engine/scene/engine.h"
+
+class ContainerFrame : public eng::BehaviourOf<ContainerFrame> {
+ public:
+  static constexpr std::string_view kName = "ContainerFrame";
+  float side = 1;  // +1 the "LeftSlot" side (+x), -1 the "RightSlot" side
+  void onSceneStart() override { place(); }
+  void onFrame() override;
+
+ private:
+  void place();
+  float placedAspect_ = 0;
+};
