@@ -86,7 +86,7 @@ void setupGame(eng::Engine& e) {
   watch.visual.cornerRadius = 0.7f;
   auto& watchPlace = watch.add<ScreenAnchor>();
   watchPlace.anchor = {-1, 1};
-  watchPlace.offset = {1.0f, -1.0f};
+  watchPlace.offset = {2.7f, -1.0f};
   watchPlace.distance = 10;
   watch.add<Watch>();
 
