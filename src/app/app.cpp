@@ -17,6 +17,7 @@
 #include "engine/store/store_file.h"
 #include "game/monetization/monetization.h"
 #include "game/game.h"
+#include "game/startup/character_table.h"
 
 namespace app {
 
@@ -66,6 +67,7 @@ int run(int argc, char** argv) {
     std::printf("cubetrio %s\n", CUBETRIO_VERSION);
     return 0;
   }
+  if (o.characterTableGiven) return characterTableMain(argc, argv);
 
   std::unique_ptr<eng::ScriptPlayer> script;
   if (!o.inputScript.empty()) {
