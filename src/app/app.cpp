@@ -17,6 +17,7 @@
 #include "engine/store/store_file.h"
 #include "game/monetization/monetization.h"
 #include "game/game.h"
+#include "game/soak/soak.h"
 #include "game/startup/character_table.h"
 
 namespace app {
@@ -122,7 +123,9 @@ int run(int argc, char** argv) {
   engine->applyPendingSceneLoad();
 
   int code = 0;
-  if (o.headless) {
+  if (o.headless && o.soakSeconds > 0) {
+    code = runSoak(*engine, o.soakSeconds, seed);
+  } else if (o.headless) {
     eng::NullRenderer renderer;
     eng::HeadlessHooks hooks;
     hooks.afterUpdate = [&services](eng::Engine& e) {
