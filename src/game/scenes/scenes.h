@@ -13,5 +13,6 @@ void setupConsent(eng::Engine& engine);
 void setupLanguage(eng::Engine& engine);
 void setupLoading(eng::Engine& engine);
 void setupHelp(eng::Engine& engine);
+void setupMainMenu(eng::Engine& engine);
 
 }  // namespace scenes
