@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/platform/state_dump.h"
 #include "game/main_menu/menu_loop.h"
@@ -68,7 +67,7 @@ struct MenuView {
 };
 
 MenuView view(harness::Game& g) {
-  MenuView v{MenuLoop::mainMenuState, g.engine.sceneName(), eng::dumpStore(g.engine), {}, {},
+  MenuView v{MenuLoop::mainMenuState,    g.engine.sceneName(), eng::dumpStore(g.engine), {}, {},
              g.engine.sceneLoadPending()};
   // A missing object (the scene was cleared) reads as a depth of -1 and a hidden label.
   for (const char* p : kPanels) v.panelDepths.push_back(g.find(p) ? g.find(p)->position().z : -1);
@@ -124,7 +123,8 @@ TEST(MainMenu, SwitchLabelsNameTheStoredSwitchesFromTheFirstFrame) {
     int music, sounds;
     const char *musicText, *soundsText;
   };
-  const Row rows[] = {{1, 1, "Music On", "Sounds On"}, {0, 0, "Music Off", "Sounds Off"},
+  const Row rows[] = {{1, 1, "Music On", "Sounds On"},
+                      {0, 0, "Music Off", "Sounds Off"},
                       {2, 1, "Music Off", "Sounds On"}};  // only 1 counts as on
   for (const Row& r : rows) {
     harness::Game g;
@@ -244,7 +244,8 @@ TEST(MainMenuPanels, AnOpenPanelSwallowsEveryTapButQuit) {
         for (int j = 0; j <= 8; ++j) {
           const eng::Vec2 p{w * (0.02f + 0.96f * i / 12), h * (0.02f + 0.96f * j / 8)};
           const eng::SceneObject* hit = root(g.engine.pick(p));
-          EXPECT_TRUE(hit == open || hit == quit) << p.x << "," << p.y << " reaches " << (hit ? hit->name() : "nothing");
+          EXPECT_TRUE(hit == open || hit == quit)
+              << p.x << "," << p.y << " reaches " << (hit ? hit->name() : "nothing");
         }
       for (const char* l : kMainLabels)
         EXPECT_EQ(root(g.engine.pick(*g.engine.worldToScreen(g.find(l)->position()))), open) << l;

@@ -17,11 +17,13 @@ constexpr std::string_view kDifficultyBackground = "DifficultyBackground";
 constexpr std::string_view kOptionsBackground = "OptionsBackground";
 constexpr std::string_view kCreditsBackground = "CreditsBackground";
 
-bool idle() { return MenuLoop::mainMenuState == kMenuIdle; }
+bool idle() {
+  return MenuLoop::mainMenuState == kMenuIdle;
+}
 
 // New game, resume, options, credits: in that order.
-void showMainEntries(bool shown, const eng::Ref& newGame, const eng::Ref& resume,
-                     const eng::Ref& options, const eng::Ref& credits) {
+void showMainEntries(bool shown, const eng::Ref& newGame, const eng::Ref& resume, const eng::Ref& options,
+                     const eng::Ref& credits) {
   for (const eng::Ref* r : {&newGame, &resume, &options, &credits})
     if (eng::SceneObject* label = r->get()) label->setVisible(shown);
 }
@@ -86,9 +88,15 @@ void NewGameYesButton::onPressBegin() {
   MenuLoop::mainMenuState = kMenuDifficulty;
 }
 
-void DifficultyEasyButton::onPressBegin() { newGameAt(engine(), "Easy"); }
-void DifficultyNormalButton::onPressBegin() { newGameAt(engine(), "Normal"); }
-void DifficultyHardButton::onPressBegin() { newGameAt(engine(), "Hard"); }
+void DifficultyEasyButton::onPressBegin() {
+  newGameAt(engine(), "Easy");
+}
+void DifficultyNormalButton::onPressBegin() {
+  newGameAt(engine(), "Normal");
+}
+void DifficultyHardButton::onPressBegin() {
+  newGameAt(engine(), "Hard");
+}
 
 void DifficultyCancelButton::onPressBegin() {
   showMainEntries(true, mmNewGameText, mmResumeGameText, mmOptionsText, mmCreditsText);
@@ -114,7 +122,9 @@ void OptionsButton::onPressBegin() {
   MenuLoop::mainMenuState = kMenuOptions;
 }
 
-void OptionsMusicButton::onSceneStart() { msc = engine().find("Soundtrack"); }
+void OptionsMusicButton::onSceneStart() {
+  msc = engine().find("Soundtrack");
+}
 
 void OptionsMusicButton::onPressEnd() {
   eng::SceneObject* soundtrack = msc.get();
@@ -168,4 +178,6 @@ void CreditsBackButton::onPressBegin() {
   MenuLoop::mainMenuState = kMenuIdle;
 }
 
-void QuitButton::onPressBegin() { engine().services().quit(); }
+void QuitButton::onPressBegin() {
+  engine().services().quit();
+}

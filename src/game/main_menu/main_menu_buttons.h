@@ -15,7 +15,7 @@ class NewGameButton : public eng::BehaviourOf<NewGameButton> {
  public:
   static constexpr std::string_view kName = "NewGameButton";
   eng::Ref mmNewGameText, mmResumeGameText, mmOptionsText, mmCreditsText;  // set in the scene
-  eng::Ref newGameBg;                                                     // set in the scene
+  eng::Ref newGameBg;                                                      // set in the scene
   void onPressBegin() override;
 };
 
@@ -61,7 +61,7 @@ class DifficultyCancelButton : public eng::BehaviourOf<DifficultyCancelButton> {
  public:
   static constexpr std::string_view kName = "DifficultyCancelButton";
   eng::Ref mmNewGameText, mmResumeGameText, mmOptionsText, mmCreditsText;  // set in the scene
-  eng::Ref dBg;                                                           // set in the scene
+  eng::Ref dBg;                                                            // set in the scene
   void onPressBegin() override;
 };
 
@@ -114,7 +114,7 @@ class CreditsButton : public eng::BehaviourOf<CreditsButton> {
  public:
   static constexpr std::string_view kName = "CreditsButton";
   eng::Ref mmNewGameText, mmResumeGameText, mmOptionsText, mmCreditsText;  // set in the scene
-  eng::Ref creditsBg;                                                     // set in the scene
+  eng::Ref creditsBg;                                                      // set in the scene
   void onPressBegin() override;
 };
 

@@ -27,25 +27,45 @@ void viewBanner() {
 // Which entry each label shows at the scene start, in label order; the music and sound labels
 // take the entry of their current switch instead.
 constexpr int kLabelEntries[17] = {
-    MainMenuEntry::newGame,          MainMenuEntry::resumeGame,
-    MainMenuEntry::options,          MainMenuEntry::credits,
-    MainMenuEntry::creditsText,      MainMenuEntry::creditsBack,
-    MainMenuEntry::optionsMusicOn,   MainMenuEntry::optionsSoundsOn,
-    MainMenuEntry::optionsBack,      MainMenuEntry::newGameRUSure,
-    MainMenuEntry::newGameYes,       MainMenuEntry::newGameNo,
-    MainMenuEntry::difficultySelectDiff, MainMenuEntry::difficultyEasy,
-    MainMenuEntry::difficultyNormal, MainMenuEntry::difficultyHard,
+    MainMenuEntry::newGame,
+    MainMenuEntry::resumeGame,
+    MainMenuEntry::options,
+    MainMenuEntry::credits,
+    MainMenuEntry::creditsText,
+    MainMenuEntry::creditsBack,
+    MainMenuEntry::optionsMusicOn,
+    MainMenuEntry::optionsSoundsOn,
+    MainMenuEntry::optionsBack,
+    MainMenuEntry::newGameRUSure,
+    MainMenuEntry::newGameYes,
+    MainMenuEntry::newGameNo,
+    MainMenuEntry::difficultySelectDiff,
+    MainMenuEntry::difficultyEasy,
+    MainMenuEntry::difficultyNormal,
+    MainMenuEntry::difficultyHard,
     MainMenuEntry::difficultyCancel,
 };
 
 }  // namespace
 
 std::array<eng::Ref*, 17> MenuLoop::labels() {
-  return {&newGameGUI,       &resumeGameGUI,    &optionsGUI,       &creditsGUI,
-          &creditsTextGUI,   &creditsBackGUI,   &optionsMusicGUI,  &optionsSoundsGUI,
-          &optionsBackGUI,   &newGameRUSureGUI, &newGameYesGUI,    &newGameNoGUI,
-          &difficultySelectDiffGUI, &difficultyEasyGUI, &difficultyNormalGUI,
-          &difficultyHardGUI, &difficultyCancelGUI};
+  return {&newGameGUI,
+          &resumeGameGUI,
+          &optionsGUI,
+          &creditsGUI,
+          &creditsTextGUI,
+          &creditsBackGUI,
+          &optionsMusicGUI,
+          &optionsSoundsGUI,
+          &optionsBackGUI,
+          &newGameRUSureGUI,
+          &newGameYesGUI,
+          &newGameNoGUI,
+          &difficultySelectDiffGUI,
+          &difficultyEasyGUI,
+          &difficultyNormalGUI,
+          &difficultyHardGUI,
+          &difficultyCancelGUI};
 }
 
 const std::string& menuText(int entry) {
@@ -80,8 +100,8 @@ void MenuLoop::onSceneStart() {
 
   // The switch and back labels are the ones whose words outgrow their buttons in these languages.
   if (language == kLanguageSpanish || language == kLanguageItalian || language == kLanguageFrench) {
-    const eng::Vec3 scale = language == kLanguageFrench ? eng::Vec3{-0.12f, 0.15f, 0}
-                                                        : eng::Vec3{-0.1f, 0.15f, 0};
+    const eng::Vec3 scale =
+        language == kLanguageFrench ? eng::Vec3{-0.12f, 0.15f, 0} : eng::Vec3{-0.1f, 0.15f, 0};
     for (eng::Ref* r : {&optionsSoundsGUI, &optionsMusicGUI, &optionsBackGUI})
       if (eng::SceneObject* o = r->get()) o->setLocalScale(scale);
   }
@@ -95,7 +115,8 @@ void MenuLoop::onFrame() {
 }
 
 void registerMainMenuStatics(eng::Engine& engine) {
-  engine.registerStatic("MenuLoop.mainMenuState", [] { return nlohmann::json(MenuLoop::mainMenuState).dump(); });
+  engine.registerStatic("MenuLoop.mainMenuState",
+                        [] { return nlohmann::json(MenuLoop::mainMenuState).dump(); });
   engine.registerStatic("MenuLoop.music", [] { return nlohmann::json(MenuLoop::music).dump(); });
   engine.registerStatic("MenuLoop.sounds", [] { return nlohmann::json(MenuLoop::sounds).dump(); });
   engine.registerStatic("MenuLoop.language", [] { return nlohmann::json(MenuLoop::language).dump(); });

@@ -24,10 +24,9 @@ class MenuLoop : public eng::BehaviourOf<MenuLoop> {
   static constexpr std::string_view kName = "MenuLoop";
 
   // The 17 labels, set in the scene. Any may be missing; a missing one is skipped.
-  eng::Ref newGameGUI, resumeGameGUI, optionsGUI, creditsGUI, creditsTextGUI, creditsBackGUI,
-      optionsMusicGUI, optionsSoundsGUI, optionsBackGUI, newGameRUSureGUI, newGameYesGUI,
-      newGameNoGUI, difficultySelectDiffGUI, difficultyEasyGUI, difficultyNormalGUI,
-      difficultyHardGUI, difficultyCancelGUI;
+  eng::Ref newGameGUI, resumeGameGUI, optionsGUI, creditsGUI, creditsTextGUI, creditsBackGUI, optionsMusicGUI,
+      optionsSoundsGUI, optionsBackGUI, newGameRUSureGUI, newGameYesGUI, newGameNoGUI,
+      difficultySelectDiffGUI, difficultyEasyGUI, difficultyNormalGUI, difficultyHardGUI, difficultyCancelGUI;
   eng::FontId japaneseFont = 1;
   eng::MaterialId japaneseFontMaterial = 1;
 

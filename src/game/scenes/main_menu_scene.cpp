@@ -40,7 +40,8 @@ eng::SceneObject& panel(eng::Engine& e, std::string_view name, eng::Vec2 size) {
                             nullptr, 0.18f);
   card.visual.order = 11;
   card.box({size.x, size.y, 0.02f});
-  auto& shade = layout::quad(e, std::string(name) + "Shade", {0, -kPanelY, -0.02f}, {16, 9}, kShade, -1, &card, 0);
+  auto& shade =
+      layout::quad(e, std::string(name) + "Shade", {0, -kPanelY, -0.02f}, {16, 9}, kShade, -1, &card, 0);
   shade.visual.order = 10;
   shade.box({16, 9, 0.02f});
   auto& accent = layout::quad(e, std::string(name) + "Accent", {0, size.y * 0.5f - 0.16f, 0.005f},
@@ -52,7 +53,8 @@ eng::SceneObject& panel(eng::Engine& e, std::string_view name, eng::Vec2 size) {
 // A button on a card with its caption as a child, so both move with the card.
 template <class Handler>
 Handler& cardButton(eng::Engine& e, eng::SceneObject& card, std::string_view name, eng::Vec2 at,
-                    eng::Vec2 size, eng::Color tint, std::string_view captionName, eng::SceneObject*& caption) {
+                    eng::Vec2 size, eng::Color tint, std::string_view captionName,
+                    eng::SceneObject*& caption) {
   auto& b = layout::button(e, name, {at.x, at.y, 0.03f}, size, tint, sceneImages().button, &card);
   b.box({size.x, size.y, 0.02f});
   b.visual.order = 13;
@@ -72,14 +74,16 @@ void setupMainMenu(eng::Engine& e) {
   //                          object       text        position                 line height
   layout::label(e, "MenuTitle", "CUBETRIO", {kColumnX, 3.0f, kColumnZ}, 0.9f, nullptr, layout::kAccent);
 
-  // All 27 tile pictures on a 3 x 3 x 3 stack that eases into a three-quarter view.
-  // A soft glow behind it, only where the glow picture exists (a plain square would look broken).
+  // All 27 tile pictures on a 3 x 3 x 3 stack that eases into a three-quarter view, on a soft glow
+  // where the glow picture exists (without it the glow would be a plain square).
   if (img.particle >= 0)
-    layout::quad(e, "MenuCubesGlow", {3.9f, 0.1f, -9.5f}, {9, 9}, {0.35f, 0.55f, 1, 0.35f}, img.particle, nullptr, 0);
+    layout::quad(e, "MenuCubesGlow", {3.9f, 0.1f, -9.5f}, {9, 9}, {0.35f, 0.55f, 1, 0.35f}, img.particle,
+                 nullptr, 0);
   auto& cubes = e.create("MenuCubes").at(3.9f, 0.1f, -7).turned(35, -50, 0);
   for (int i = 0; i < 27; ++i) {
     const int x = i % 3, y = i / 3 % 3, z = i / 9;
-    auto& c = e.create("MenuCube", &cubes).at((x - 1) * 1.04f, (y - 1) * 1.04f, (z - 1) * 1.04f).scaled(0.94f);
+    auto& c =
+        e.create("MenuCube", &cubes).at((x - 1) * 1.04f, (y - 1) * 1.04f, (z - 1) * 1.04f).scaled(0.94f);
     c.visual.kind = eng::VisualKind::Cube;
     c.visual.image = i;
   }
@@ -122,12 +126,13 @@ void setupMainMenu(eng::Engine& e) {
   anchor.distance = 2;
   quit.add<QuitButton>();
   for (float turn : {45.0f, -45.0f}) {
-    auto& bar = layout::quad(e, "QuitCross", {0, 0, 0.005f}, {0.12f, 0.026f}, layout::kText, -1, &quit, 0.013f);
+    auto& bar =
+        layout::quad(e, "QuitCross", {0, 0, 0.005f}, {0.12f, 0.026f}, layout::kText, -1, &quit, 0.013f);
     bar.turned(0, 0, turn).visual.order = 21;
   }
 
-  eng::SceneObject *ruSure, *yes, *no, *selectDiff, *easy, *normal, *hard, *cancel, *musicText,
-      *soundsText, *optionsBack, *creditsText, *creditsBack;
+  eng::SceneObject *ruSure, *yes, *no, *selectDiff, *easy, *normal, *hard, *cancel, *musicText, *soundsText,
+      *optionsBack, *creditsText, *creditsBack;
 
   // New game: the warning, Yes on the right, No on the left.
   auto& newGameBg = panel(e, "NewGameBackground", kCardSize);
@@ -139,25 +144,28 @@ void setupMainMenu(eng::Engine& e) {
 
   // Difficulty: the question, then Easy, Normal and Hard from left to right, Cancel below.
   auto& difficultyBg = panel(e, "DifficultyBackground", kCardSize);
-  selectDiff = &layout::label(e, "DifficultySelectText", "", {0, 0.6f, 0.01f}, 0.13f, &difficultyBg, layout::kText);
+  selectDiff =
+      &layout::label(e, "DifficultySelectText", "", {0, 0.6f, 0.01f}, 0.13f, &difficultyBg, layout::kText);
   cardButton<DifficultyEasyButton>(e, difficultyBg, "DifficultyEasyButton", {1.02f, -0.05f}, {0.92f, 0.5f},
                                    kEasy, "DifficultyEasyText", easy);
   cardButton<DifficultyNormalButton>(e, difficultyBg, "DifficultyNormalButton", {0, -0.05f}, {0.92f, 0.5f},
                                      layout::kButton, "DifficultyNormalText", normal);
   cardButton<DifficultyHardButton>(e, difficultyBg, "DifficultyHardButton", {-1.02f, -0.05f}, {0.92f, 0.5f},
                                    kHard, "DifficultyHardText", hard);
-  auto& cancelButton = cardButton<DifficultyCancelButton>(e, difficultyBg, "DifficultyCancelButton",
-                                                          {0, -0.78f}, {1.3f, 0.4f}, layout::kButtonDim,
-                                                          "DifficultyCancelText", cancel);
+  auto& cancelButton =
+      cardButton<DifficultyCancelButton>(e, difficultyBg, "DifficultyCancelButton", {0, -0.78f}, {1.3f, 0.4f},
+                                         layout::kButtonDim, "DifficultyCancelText", cancel);
 
   // Options: the two switches and Back.
   auto& optionsBg = panel(e, "OptionsBackground", kCardSize);
-  auto& musicButton = cardButton<OptionsMusicButton>(e, optionsBg, "OptionsMusicButton", {0, 0.45f},
-                                                     {2.2f, 0.46f}, layout::kButton, "OptionsMusicText", musicText);
-  auto& soundsButton = cardButton<OptionsSoundsButton>(e, optionsBg, "OptionsSoundsButton", {0, -0.15f},
-                                                       {2.2f, 0.46f}, layout::kButton, "OptionsSoundsText", soundsText);
-  cardButton<OptionsBackButton>(e, optionsBg, "OptionsBackButton", {0, -0.8f}, {1.3f, 0.4f}, layout::kButtonDim,
-                                "OptionsBackText", optionsBack);
+  auto& musicButton =
+      cardButton<OptionsMusicButton>(e, optionsBg, "OptionsMusicButton", {0, 0.45f}, {2.2f, 0.46f},
+                                     layout::kButton, "OptionsMusicText", musicText);
+  auto& soundsButton =
+      cardButton<OptionsSoundsButton>(e, optionsBg, "OptionsSoundsButton", {0, -0.15f}, {2.2f, 0.46f},
+                                      layout::kButton, "OptionsSoundsText", soundsText);
+  cardButton<OptionsBackButton>(e, optionsBg, "OptionsBackButton", {0, -0.8f}, {1.3f, 0.4f},
+                                layout::kButtonDim, "OptionsBackText", optionsBack);
   for (eng::SceneObject* l : {musicText, soundsText, optionsBack}) l->setLocalScale(kOptionsTextScale);
   musicButton.omGUI = musicText;
   soundsButton.osGUI = soundsText;
@@ -165,11 +173,12 @@ void setupMainMenu(eng::Engine& e) {
   // Credits: the several-line text, Back below it.
   auto& creditsBg = panel(e, "CreditsBackground", kCreditsCardSize);
   creditsText = &layout::label(e, "CreditsText", "", {0, 0.22f, 0.01f}, 0.12f, &creditsBg, layout::kText);
-  cardButton<CreditsBackButton>(e, creditsBg, "CreditsBackButton", {0, -0.9f}, {1.3f, 0.38f}, layout::kButtonDim,
-                                "CreditsBackText", creditsBack);
+  cardButton<CreditsBackButton>(e, creditsBg, "CreditsBackButton", {0, -0.9f}, {1.3f, 0.38f},
+                                layout::kButtonDim, "CreditsBackText", creditsBack);
 
   for (auto* h : {&newGame.mmNewGameText, &credits.mmNewGameText, &cancelButton.mmNewGameText}) *h = main[0];
-  for (auto* h : {&newGame.mmResumeGameText, &credits.mmResumeGameText, &cancelButton.mmResumeGameText}) *h = main[1];
+  for (auto* h : {&newGame.mmResumeGameText, &credits.mmResumeGameText, &cancelButton.mmResumeGameText})
+    *h = main[1];
   for (auto* h : {&newGame.mmOptionsText, &credits.mmOptionsText, &cancelButton.mmOptionsText}) *h = main[2];
   for (auto* h : {&newGame.mmCreditsText, &credits.mmCreditsText, &cancelButton.mmCreditsText}) *h = main[3];
   newGame.newGameBg = &newGameBg;
