@@ -31,11 +31,11 @@ constexpr eng::Vec2 kWideButton{2.4f, 0.44f};
 constexpr eng::Vec2 kPairButton{1.85f, 0.44f};
 constexpr float kPairX = 1.0f;  // half the distance between the two buttons of a pair
 
-// Text heights (one line, world units): longest message about 41 characters, longest button
-// text about 16.
+// Text heights (one line, world units). The widest texts of the seven languages measure about 21 em
+// (a message, Japanese) and 9 em (a button), which these sizes keep inside the card and buttons.
 constexpr float kTitleSize = 0.26f;
-constexpr float kMessageSize = 0.15f;
-constexpr float kButtonTextSize = 0.16f;
+constexpr float kMessageSize = 0.18f;
+constexpr float kButtonTextSize = 0.19f;
 constexpr float kScoreSize = 0.3f;
 
 constexpr eng::Color kQuitTint{0.72f, 0.26f, 0.26f, 1};
