@@ -94,7 +94,7 @@ void placeInGameMenu(eng::Engine& e) {
   using layout::kButton;
   const SceneImages& img = sceneImages();
 
-  //  panel / object                   local x, y      size          tint       label
+  // Per button: its class, object name, panel, local x and y, size, tint, and the label it carries.
   auto& menu = panel(e, "In-GameMenuBackground");
   caption(e, "menuGUI", menu, {0, 1.05f, kTextZ}, kTitleSize, layout::kAccent);
   button<InGameMenuResumeGame>(e, "ResumeGameButton", menu, {0, 0.38f}, kWideButton, kGoTint, "resumeGameGUI");
