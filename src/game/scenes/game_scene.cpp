@@ -1,4 +1,5 @@
-// The Game scene's layout: camera, stack, cube and effect templates, containers, watch, sounds, labels.
+// The Game scene's layout: camera, stack, cube and effect templates, containers, watch, sounds, labels,
+// controls and the in-game menu.
 #include <string>
 
 #include "engine/scene/engine.h"
@@ -9,6 +10,7 @@
 #include "game/gameplay/select_cube.h"
 #include "game/gameplay/slot.h"
 #include "game/gameplay/watch.h"
+#include "game/ingame_menu/in_game_menu.h"
 #include "game/scenes/scene_images.h"
 #include "game/scenes/scenes.h"
 
@@ -124,6 +126,7 @@ void setupGame(eng::Engine& e) {
   controller.add<Slot>();
 
   placeGameControls(e);
+  placeInGameMenu(e);
 }
 
 }  // namespace scenes
