@@ -244,12 +244,17 @@ int run(int argc, char** argv) {
       });
     } else {
       eng::DesktopRunStats stats;
+      // The stand-ins' cards, drawn by the renderer over the scene; refreshed after every pump.
+      eng::AdReviewOverlay overlay;
+      renderer.setOverlay(&overlay);
       code = eng::runDesktop(*engine, *desktop->window, renderer, o, script.get(), error, &stats,
                              [&](eng::Engine& e) {
                                desktop->installLate();
                                if (services.pump(e.time().totalTime, e.screen().width, e.screen().height))
                                  e.markChanged();
+                               overlay = services.overlay();
                              });
+      renderer.setOverlay(nullptr);
       if (stats.firstPresentMs >= 0)
         engine->log().write("first frame presented " + std::to_string(static_cast<int>(stats.firstPresentMs)) +
                             " ms after start");
