@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "app/app_assets.h"
+#include "game/assets/game_sounds.h"
 #include "game/scenes/scene_images.h"
 #include "app/render_bench_scene.h"
 #include "engine/audio/openal/openal_audio.h"
@@ -70,8 +71,13 @@ struct Desktop {
   explicit Desktop(eng::Engine& e) : engine(e) {}
   bool open(const eng::RunOptions& o, std::string& error) {
     if (!maker.start(error)) return false;
-    // Probing for a sound device takes a while on a machine without one: beside the window.
-    std::thread sound([this] { audio = eng::OpenAlAudio::open(); });
+    // Probing for a sound device takes a while on a machine without one, and the game makes its
+    // sounds once per process (on first registration): both beside the window, which is the wait.
+    std::thread sound([this] {
+      audio = eng::OpenAlAudio::open();
+      eng::Engine scratch;
+      registerGameSounds(scratch);
+    });
     window = std::make_unique<eng::DesktopWindow>(engine);
     eng::DesktopWindow::Options wo;
     wo.width = o.width;
@@ -232,6 +238,7 @@ int run(int argc, char** argv) {
       std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
       return 1;
     }
+    desktop->installLate();  // in already when it came from the cache
     eng::GlesRenderer renderer(desktop->assets);
     if (!renderer.init(error)) {
       std::fprintf(stderr, "cubetrio: %s\n", error.c_str());

@@ -1,4 +1,4 @@
-// Start-up asset work: one job per picture or font on a few threads, so the first frame comes soon.
+// Start-up asset work: from the disk cache when it holds them, else one job per picture or font on a few threads.
 #include "app/app_assets.h"
 
 #include <algorithm>
@@ -16,11 +16,19 @@ namespace app {
 
 struct AssetMaker::Work {
   std::string fontPath[2];
+  std::u32string glyphs[2];
+  eng::AssetCache cache;
+  uint64_t fontKey[2] = {}, picturesKey = 0;
+  bool japaneseCached = false;
   std::vector<eng::Image> tiles;  // 27 types, then the plain face
+  eng::Image cubeAtlas;
+  std::vector<eng::AtlasRect> cubeRects;
   eng::Image images[kImageCount];
   int slice[kImageCount] = {};
   eng::FontAtlas font[2];
   std::string fontError[2];
+  std::vector<std::function<void()>> pictureJobs;
+  std::atomic<int> picturesLeft{0};
   std::vector<std::function<void()>> jobs;
   std::atomic<size_t> next{0};
   std::atomic<bool> japaneseReady{false};
@@ -28,13 +36,80 @@ struct AssetMaker::Work {
 
 namespace {
 
-void bake(const std::string& path, const std::u32string& glyphs, eng::FontAtlas& atlas, std::string& error) {
+constexpr const char* kFontEntry[2] = {"font-latin.bin", "font-japanese.bin"};
+constexpr const char* kPicturesEntry = "pictures.bin";
+
+eng::FontAtlasOptions bakeOptions() {
   eng::FontAtlasOptions options;
   options.pixelHeight = 40.0f;
-  if (!atlas.bake(path, glyphs, options, &error) && error.empty()) error = "cannot read the font " + path;
+  return options;
+}
+
+// Everything a baked atlas depends on: the format, the program that baked it (its file's size and
+// time), the font file, the options and the exact characters.
+uint64_t fontKey(const eng::FileStamp& program, const std::string& path, const std::u32string& glyphs) {
+  const eng::FileStamp font = eng::fileStamp(path);
+  const eng::FontAtlasOptions o = bakeOptions();
+  eng::Hasher h;
+  h.u64(eng::AssetCache::kFormatVersion).text("font").u64(program.size).u64(uint64_t(program.mtimeNs));
+  h.text(path).u64(font.size).u64(uint64_t(font.mtimeNs));
+  h.f32(o.pixelHeight).u64(o.sdf).u64(uint64_t(o.sdfPadding)).u64(uint64_t(o.glyphSpacing));
+  h.u64(uint64_t(o.maxAtlasWidth)).bytes(glyphs.data(), glyphs.size() * sizeof(char32_t));
+  return h.value();
+}
+
+// A font from the cache, or baked and then kept there for the next start.
+void loadOrBake(const eng::AssetCache& cache, int i, const std::string& path, uint64_t key,
+                const std::u32string& glyphs, eng::FontAtlas& atlas, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (cache.load(kFontEntry[i], key, bytes) && atlas.deserialize(bytes.data(), bytes.size())) return;
+  if (!atlas.bake(path, glyphs, bakeOptions(), &error)) {
+    if (error.empty()) error = "cannot read the font " + path;
+    return;
+  }
+  bytes.clear();
+  atlas.serialize(bytes);
+  cache.store(kFontEntry[i], key, bytes);
 }
 
 }  // namespace
+
+void AssetMaker::encodePictures(const Work& w, std::vector<uint8_t>& out) {
+  eng::ByteWriter b(out);
+  b.image(w.cubeAtlas);
+  b.u64(w.cubeRects.size());
+  for (const eng::AtlasRect& r : w.cubeRects)
+    for (float f : {r.u0, r.v0, r.u1, r.v1}) b.f32(f);
+  for (int id = 0; id < kImageCount; ++id) {
+    b.u32(static_cast<uint32_t>(w.slice[id]));
+    b.image(w.images[id]);
+  }
+}
+
+bool AssetMaker::decodePictures(Work& w, const std::vector<uint8_t>& bytes) {
+  eng::ByteReader r(bytes.data(), bytes.size());
+  r.image(w.cubeAtlas);
+  if (r.u64() != assets::kTileTypes + 1u) return false;
+  w.cubeRects.resize(assets::kTileTypes + 1u);
+  for (eng::AtlasRect& a : w.cubeRects)
+    for (float* f : {&a.u0, &a.v0, &a.u1, &a.v1}) *f = r.f32();
+  for (int id = 0; id < kImageCount; ++id) {
+    w.slice[id] = static_cast<int>(r.u32());
+    r.image(w.images[id]);
+  }
+  return r.atEnd();
+}
+
+void AssetMaker::finishPictures(Work& w) {
+  assets::TileAtlas atlas = assets::packTileAtlas(w.tiles);
+  std::vector<eng::Image>().swap(w.tiles);
+  w.cubeAtlas = std::move(atlas.image);
+  w.cubeRects.clear();
+  for (const auto& r : atlas.uv) w.cubeRects.push_back({r.u0, r.v0, r.u1, r.v1});
+  std::vector<uint8_t> bytes;
+  encodePictures(w, bytes);
+  w.cache.store(kPicturesEntry, w.picturesKey, bytes);
+}
 
 AssetMaker::AssetMaker() = default;
 
@@ -44,9 +119,12 @@ AssetMaker::~AssetMaker() {
   if (japanese_.joinable()) japanese_.join();
 }
 
-bool AssetMaker::start(std::string& error) {
+bool AssetMaker::start(std::string& error) { return start(eng::AssetCache(eng::AssetCache::defaultDirectory()), error); }
+
+bool AssetMaker::start(eng::AssetCache cache, std::string& error) {
   work_ = std::make_unique<Work>();
   Work& w = *work_;
+  w.cache = std::move(cache);
   const assets::FontKind kinds[2] = {assets::FontKind::Latin, assets::FontKind::Japanese};
   for (int i = 0; i < 2; ++i) {
     assets::FontLocation loc = assets::findSystemFont(kinds[i]);
@@ -56,29 +134,41 @@ bool AssetMaker::start(std::string& error) {
     }
     w.fontPath[i] = loc.path;
   }
-  // The Japanese atlas takes longest: it gets a thread of its own and arrives after the first frame.
+  // Latin labels need no CJK glyphs; the ad and review cards' words are Latin.
+  for (char32_t c : gameGlyphs())
+    if (c < 0x2E80) w.glyphs[0].push_back(c);
+  w.glyphs[0] += eng::adReviewOverlayGlyphs();
+  w.glyphs[1] = gameGlyphs();
+  const eng::FileStamp program = eng::fileStamp("/proc/self/exe");
+  for (int i = 0; i < 2; ++i) w.fontKey[i] = fontKey(program, w.fontPath[i], w.glyphs[i]);
+  w.picturesKey = eng::Hasher()
+                      .u64(eng::AssetCache::kFormatVersion)
+                      .text("pictures")
+                      .u64(program.size)
+                      .u64(uint64_t(program.mtimeNs))
+                      .u64(assets::kTileSize)
+                      .value();
+
+  // Baking the Japanese atlas takes longest: it gets a thread of its own and arrives after the
+  // first frame. From the cache it is a quick read and comes with the rest.
+  w.japaneseCached = w.cache.has(kFontEntry[1], w.fontKey[1]);
   japanese_ = std::thread([&w] {
-    bake(w.fontPath[1], gameGlyphs(), w.font[1], w.fontError[1]);
+    loadOrBake(w.cache, 1, w.fontPath[1], w.fontKey[1], w.glyphs[1], w.font[1], w.fontError[1]);
     w.japaneseReady = true;
   });
 
   // The longest job first, so no thread is left with it at the end.
-  w.jobs.push_back([&w] {
-    std::u32string latin;  // Latin labels need no CJK glyphs; the ad and review cards' words are Latin
-    for (char32_t c : gameGlyphs())
-      if (c < 0x2E80) latin.push_back(c);
-    latin += eng::adReviewOverlayGlyphs();
-    bake(w.fontPath[0], latin, w.font[0], w.fontError[0]);
-  });
+  w.jobs.push_back([&w] { loadOrBake(w.cache, 0, w.fontPath[0], w.fontKey[0], w.glyphs[0], w.font[0], w.fontError[0]); });
+
   w.tiles.resize(assets::kTileTypes + 1);
   for (int t = 0; t < assets::kTileTypes; ++t)
-    w.jobs.push_back([&w, t] { w.tiles[static_cast<size_t>(t)] = assets::makeTile(t + 1); });
-  w.jobs.push_back([&w] { w.tiles.back() = assets::makeFace({236, 236, 240, 255}, assets::kTileSize); });
+    w.pictureJobs.push_back([&w, t] { w.tiles[static_cast<size_t>(t)] = assets::makeTile(t + 1); });
+  w.pictureJobs.push_back([&w] { w.tiles.back() = assets::makeFace({236, 236, 240, 255}, assets::kTileSize); });
   for (int l = 0; l < assets::kFlagCount; ++l)
-    w.jobs.push_back([&w, l] { w.images[kImageFlagFirst + l] = assets::makeFlag(l); });
+    w.pictureJobs.push_back([&w, l] { w.images[kImageFlagFirst + l] = assets::makeFlag(l); });
   auto image = [&w](int id, std::function<eng::Image()> make, int slice = 0) {
     w.slice[id] = slice;
-    w.jobs.push_back([&w, id, make] { w.images[id] = make(); });
+    w.pictureJobs.push_back([&w, id, make] { w.images[id] = make(); });
   };
   using assets::ArrowDirection;
   image(kImageWatch, [] { return assets::makeWatchIcon(); });
@@ -95,8 +185,27 @@ bool AssetMaker::start(std::string& error) {
   image(kImageGlow, [] { return assets::makeGlowSprite(); });
   image(kImageSparkle, [] { return assets::makeSparkleSprite(); });
 
-  // Few enough threads that the window and its software rasteriser can start beside them.
+  if (w.cache.has(kPicturesEntry, w.picturesKey)) {
+    // One read instead of forty-eight pictures; an entry that turns out broken is made here again.
+    w.jobs.push_back([&w] {
+      std::vector<uint8_t> bytes;
+      if (w.cache.load(kPicturesEntry, w.picturesKey, bytes) && decodePictures(w, bytes)) return;
+      for (auto& job : w.pictureJobs) job();
+      finishPictures(w);
+    });
+  } else {
+    w.picturesLeft = static_cast<int>(w.pictureJobs.size());
+    for (auto& job : w.pictureJobs)
+      w.jobs.push_back([&w, &job] {
+        job();
+        if (--w.picturesLeft == 0) finishPictures(w);
+      });
+  }
+
+  // Few enough threads that the window and its software rasteriser can start beside them, and
+  // no more than there are jobs (a cached start has two).
   unsigned n = std::max(2u, std::min(6u, std::thread::hardware_concurrency() / 2));
+  n = std::min(n, static_cast<unsigned>(w.jobs.size()));
   for (unsigned i = 0; i < n; ++i)
     threads_.emplace_back([&w] {
       for (size_t j = w.next++; j < w.jobs.size(); j = w.next++) w.jobs[j]();
@@ -117,14 +226,15 @@ bool AssetMaker::installFirst(eng::RenderAssets& out, std::string& error) {
     error = w.fontError[0];
     return false;
   }
-  assets::TileAtlas atlas = assets::packTileAtlas(w.tiles);
-  std::vector<eng::Image>().swap(w.tiles);
-  std::vector<eng::AtlasRect> rects;
-  for (const auto& r : atlas.uv) rects.push_back({r.u0, r.v0, r.u1, r.v1});
-  out.setCubeAtlas(std::move(atlas.image), std::move(rects), kPlainCubeFace);
+  std::vector<std::function<void()>>().swap(w.jobs);
+  std::vector<std::function<void()>>().swap(w.pictureJobs);
+  out.setCubeAtlas(std::move(w.cubeAtlas), std::move(w.cubeRects), kPlainCubeFace);
   for (int id = 0; id < kImageCount; ++id) out.setImage(id, std::move(w.images[id]), w.slice[id]);
   out.setFont(0, std::move(w.font[0]));
   firstDone_ = true;
+  // A cached Japanese atlas is only a read away: waiting for it lets the next installLate() bring
+  // it before the first frame, so the sprite atlas is packed once.
+  if (w.japaneseCached && japanese_.joinable()) japanese_.join();
   return true;
 }
 

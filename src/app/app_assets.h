@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/render/asset_cache.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/image.h"
 
@@ -40,10 +41,14 @@ constexpr int kPlainCubeFace = 27;
 
 // Contract: start() checks that both fonts are installed (false with a one-line error naming the
 // Debian package) and sets the work going; installFirst() waits for everything but the Japanese
-// glyph atlas (font 1) and puts it into the registry (once; later calls do nothing): the cube atlas (27 tile pictures, then the
-// plain face), the pictures above and font 0 (DejaVu Sans), each font holding exactly the game's
-// glyphs. installLate() puts font 1 in once it is ready and returns true from then on; call it
-// between frames (until then Japanese labels are not drawn). installAll() waits for both.
+// glyph atlas (font 1) and puts it into the registry (once; later calls do nothing): the cube
+// atlas (27 tile pictures, then the plain face), the pictures above and font 0 (DejaVu Sans, the
+// game's glyphs and the ad and review cards'), font 1 holding the game's glyphs. installLate()
+// puts font 1 in once it is ready and returns true from then on; call it between frames (until
+// then Japanese labels are not drawn). installAll() waits for both.
+// Each atlas and the set of pictures comes from the cache when it holds them for this program,
+// font file and character set, and is put there once made; a cached font 1 is waited for by
+// installFirst(), so an installLate() right after it always succeeds.
 class AssetMaker {
  public:
   AssetMaker();
@@ -51,13 +56,20 @@ class AssetMaker {
   AssetMaker(const AssetMaker&) = delete;
   AssetMaker& operator=(const AssetMaker&) = delete;
 
+  // With the cache in AssetCache::defaultDirectory().
   bool start(std::string& error);
+  bool start(eng::AssetCache cache, std::string& error);
   bool installFirst(eng::RenderAssets& out, std::string& error);
   bool installLate(eng::RenderAssets& out, std::string& error);
   bool installAll(eng::RenderAssets& out, std::string& error);
 
  private:
   struct Work;
+  static void encodePictures(const Work& w, std::vector<uint8_t>& out);
+  static bool decodePictures(Work& w, const std::vector<uint8_t>& bytes);
+  // Packs the tiles' atlas once every picture is made and keeps the set in the cache.
+  static void finishPictures(Work& w);
+
   std::unique_ptr<Work> work_;
   std::vector<std::thread> threads_;
   std::thread japanese_;

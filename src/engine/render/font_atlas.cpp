@@ -1,6 +1,8 @@
 // Bakes glyph atlases with stb_truetype (its one implementation lives here) and lays out labels.
 #include "engine/render/font_atlas.h"
 
+#include "engine/render/asset_cache.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -223,6 +225,69 @@ Image FontAtlas::toImage(Rgba colour) const {
             img.setPixel(x, y, {colour.r, colour.g, colour.b, uint8_t(v * colour.a / 255)});
         }
     return img;
+}
+
+void FontAtlas::serialize(std::vector<uint8_t>& out) const {
+    ByteWriter w(out);
+    w.u32(uint32_t(width_));
+    w.u32(uint32_t(height_));
+    w.u32(sdf_ ? 1 : 0);
+    w.u32(uint32_t(sdfPadding_));
+    w.f32(pixelHeight_);
+    w.f32(ascent_);
+    w.f32(descent_);
+    w.f32(lineAdvance_);
+    w.raw(pixels_.data(), pixels_.size());
+    w.u64(glyphs_.size());
+    for (const Glyph& g : glyphs_) {
+        w.u32(uint32_t(g.codepoint));
+        for (float f : {g.advance, g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1}) w.f32(f);
+    }
+    w.u64(missing_.size());
+    for (char32_t c : missing_) w.u32(uint32_t(c));
+    w.u64(kerning_.size());
+    for (const auto& [pair, em] : kerning_) {
+        w.u64(pair);
+        w.f32(em);
+    }
+}
+
+bool FontAtlas::deserialize(const uint8_t* data, size_t size) {
+    clear();
+    ByteReader r(data, size);
+    FontAtlas a;
+    const uint32_t w = r.u32(), h = r.u32();
+    a.sdf_ = r.u32() != 0;
+    a.sdfPadding_ = int(r.u32());
+    a.pixelHeight_ = r.f32();
+    a.ascent_ = r.f32();
+    a.descent_ = r.f32();
+    a.lineAdvance_ = r.f32();
+    if (w > 16384 || h > 16384 || uint64_t(w) * h > r.left()) return false;
+    a.width_ = int(w);
+    a.height_ = int(h);
+    a.pixels_.resize(size_t(w) * h);
+    r.raw(a.pixels_.data(), a.pixels_.size());
+    const uint64_t glyphs = r.u64();
+    if (glyphs > r.left() / 40) return false;
+    a.glyphs_.resize(size_t(glyphs));
+    for (Glyph& g : a.glyphs_) {
+        g.codepoint = char32_t(r.u32());
+        for (float* f : {&g.advance, &g.x0, &g.y0, &g.x1, &g.y1, &g.u0, &g.v0, &g.u1, &g.v1}) *f = r.f32();
+    }
+    const uint64_t missing = r.u64();
+    if (missing > r.left() / 4) return false;
+    for (uint64_t i = 0; i < missing; ++i) a.missing_.push_back(char32_t(r.u32()));
+    const uint64_t pairs = r.u64();
+    if (pairs > r.left() / 12) return false;
+    a.kerning_.resize(size_t(pairs));
+    for (auto& [pair, em] : a.kerning_) {
+        pair = r.u64();
+        em = r.f32();
+    }
+    if (!r.atEnd() || a.width_ == 0) return false;
+    *this = std::move(a);
+    return true;
 }
 
 std::u32string utf8ToUtf32(std::string_view s) {

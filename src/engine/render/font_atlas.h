@@ -88,6 +88,11 @@ public:
     // The atlas as a picture: the given colour with the glyph coverage as alpha, for previews.
     Image toImage(Rgba colour = {255, 255, 255, 255}) const;
 
+    // Appends everything the atlas holds to `out`, for a cache on disk.
+    void serialize(std::vector<uint8_t>& out) const;
+    // Reads what serialize() wrote; false (the atlas left empty) when the bytes are not whole.
+    bool deserialize(const uint8_t* data, size_t size);
+
 private:
     void clear();
 
