@@ -21,6 +21,8 @@
 #include "game/startup/character_table.h"
 
 #ifdef CUBETRIO_HAS_DESKTOP
+#include <malloc.h>
+
 #include <thread>
 
 #include "app/app_assets.h"
@@ -67,6 +69,7 @@ struct Desktop {
   std::unique_ptr<eng::OpenAlAudio> audio;
   eng::RenderAssets assets;
   bool lateReported = false;
+  bool pixelsReleased = false;
 
   explicit Desktop(eng::Engine& e) : engine(e) {}
   bool open(const eng::RunOptions& o, std::string& error) {
@@ -97,6 +100,12 @@ struct Desktop {
       lateReported = true;
       if (!error.empty()) std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
     }
+  }
+  // Once every part is in and on the GPU the CPU copies go: the GL keeps its own.
+  void releasePixels(const eng::GlesRenderer& renderer) {
+    if (pixelsReleased || !lateReported || !renderer.assetsUploaded()) return;
+    assets.releasePixels();
+    pixelsReleased = true;
   }
   ~Desktop() { engine.setAudio(nullptr); }
 };
@@ -133,6 +142,11 @@ void writeDumps(eng::Engine& engine, const eng::RunOptions& o) {
 }  // namespace
 
 int run(int argc, char** argv) {
+#ifdef CUBETRIO_HAS_DESKTOP
+  // Pictures and atlases are big blocks made once and freed soon: with a fixed threshold each
+  // goes back to the system when freed, where glibc's sliding one keeps later ones in the heap.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   eng::RunOptions o;
   std::string error;
   if (!eng::parseRunOptions(argc, argv, o, error)) {
@@ -240,10 +254,16 @@ int run(int argc, char** argv) {
     }
     desktop->installLate();  // in already when it came from the cache
     eng::GlesRenderer renderer(desktop->assets);
+    {
+      eng::SpriteAtlas sprites;
+      eng::CubeMips mips;
+      if (desktop->maker.takePrepared(sprites, mips)) renderer.adoptPrepared(std::move(sprites), std::move(mips));
+    }
     if (!renderer.init(error)) {
       std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
       return 1;
     }
+    if (!o.benchRender) desktop->releasePixels(renderer);  // before the first frame when all came from the cache
     if (o.benchRender) {
       code = eng::runRenderBench(*engine, *desktop->window, renderer, 300, stdout, error, [&] {
         std::string late;
@@ -256,6 +276,7 @@ int run(int argc, char** argv) {
       renderer.setOverlay(&overlay);
       code = eng::runDesktop(*engine, *desktop->window, renderer, o, script.get(), error, &stats,
                              [&](eng::Engine& e) {
+                               desktop->releasePixels(renderer);
                                desktop->installLate();
                                if (services.pump(e.time().totalTime, e.screen().width, e.screen().height))
                                  e.markChanged();

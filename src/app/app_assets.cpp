@@ -7,6 +7,7 @@
 
 #include "engine/render/ad_review_overlay.h"
 #include "engine/render/render_assets.h"
+#include "engine/render/sprite_atlas.h"
 #include "game/assets/fonts.h"
 #include "game/assets/icons.h"
 #include "game/assets/tiles.h"
@@ -32,6 +33,13 @@ struct AssetMaker::Work {
   std::vector<std::function<void()>> jobs;
   std::atomic<size_t> next{0};
   std::atomic<bool> japaneseReady{false};
+  // The parts that must be in before the registry is put together (pictures, font 0, and font 1
+  // when cached); the last one to finish stages it and builds the upload-ready atlases.
+  std::atomic<int> partsLeft{0};
+  eng::RenderAssets staged;
+  bool japaneseStaged = false;
+  eng::SpriteAtlas sprites;
+  eng::CubeMips mips;
 };
 
 namespace {
@@ -111,6 +119,19 @@ void AssetMaker::finishPictures(Work& w) {
   w.cache.store(kPicturesEntry, w.picturesKey, bytes);
 }
 
+void AssetMaker::partDone(Work& w) {
+  if (--w.partsLeft != 0 || !w.fontError[0].empty()) return;
+  w.staged.setCubeAtlas(std::move(w.cubeAtlas), std::move(w.cubeRects), kPlainCubeFace);
+  for (int id = 0; id < kImageCount; ++id) w.staged.setImage(id, std::move(w.images[id]), w.slice[id]);
+  w.staged.setFont(0, std::move(w.font[0]));
+  if (w.japaneseCached && w.fontError[1].empty() && !w.font[1].empty()) {
+    w.staged.setFont(1, std::move(w.font[1]));
+    w.japaneseStaged = true;
+  }
+  w.mips = eng::buildCubeMips(w.staged);
+  w.sprites = eng::buildSpriteAtlas(w.staged);
+}
+
 AssetMaker::AssetMaker() = default;
 
 AssetMaker::~AssetMaker() {
@@ -152,13 +173,18 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error) {
   // Baking the Japanese atlas takes longest: it gets a thread of its own and arrives after the
   // first frame. From the cache it is a quick read and comes with the rest.
   w.japaneseCached = w.cache.has(kFontEntry[1], w.fontKey[1]);
+  w.partsLeft = w.japaneseCached ? 3 : 2;
   japanese_ = std::thread([&w] {
     loadOrBake(w.cache, 1, w.fontPath[1], w.fontKey[1], w.glyphs[1], w.font[1], w.fontError[1]);
     w.japaneseReady = true;
+    if (w.japaneseCached) partDone(w);
   });
 
   // The longest job first, so no thread is left with it at the end.
-  w.jobs.push_back([&w] { loadOrBake(w.cache, 0, w.fontPath[0], w.fontKey[0], w.glyphs[0], w.font[0], w.fontError[0]); });
+  w.jobs.push_back([&w] {
+    loadOrBake(w.cache, 0, w.fontPath[0], w.fontKey[0], w.glyphs[0], w.font[0], w.fontError[0]);
+    partDone(w);
+  });
 
   w.tiles.resize(assets::kTileTypes + 1);
   for (int t = 0; t < assets::kTileTypes; ++t)
@@ -189,16 +215,21 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error) {
     // One read instead of forty-eight pictures; an entry that turns out broken is made here again.
     w.jobs.push_back([&w] {
       std::vector<uint8_t> bytes;
-      if (w.cache.load(kPicturesEntry, w.picturesKey, bytes) && decodePictures(w, bytes)) return;
-      for (auto& job : w.pictureJobs) job();
-      finishPictures(w);
+      if (!(w.cache.load(kPicturesEntry, w.picturesKey, bytes) && decodePictures(w, bytes))) {
+        std::vector<uint8_t>().swap(bytes);
+        for (auto& job : w.pictureJobs) job();
+        finishPictures(w);
+      }
+      partDone(w);
     });
   } else {
     w.picturesLeft = static_cast<int>(w.pictureJobs.size());
     for (auto& job : w.pictureJobs)
       w.jobs.push_back([&w, &job] {
         job();
-        if (--w.picturesLeft == 0) finishPictures(w);
+        if (--w.picturesLeft != 0) return;
+        finishPictures(w);
+        partDone(w);
       });
   }
 
@@ -219,22 +250,26 @@ bool AssetMaker::installFirst(eng::RenderAssets& out, std::string& error) {
     error = "assets were never started";
     return false;
   }
+  Work& w = *work_;
   for (auto& t : threads_)
     if (t.joinable()) t.join();
-  Work& w = *work_;
+  if (w.japaneseCached && japanese_.joinable()) japanese_.join();
   if (!w.fontError[0].empty()) {
     error = w.fontError[0];
     return false;
   }
   std::vector<std::function<void()>>().swap(w.jobs);
   std::vector<std::function<void()>>().swap(w.pictureJobs);
-  out.setCubeAtlas(std::move(w.cubeAtlas), std::move(w.cubeRects), kPlainCubeFace);
-  for (int id = 0; id < kImageCount; ++id) out.setImage(id, std::move(w.images[id]), w.slice[id]);
-  out.setFont(0, std::move(w.font[0]));
+  out = std::move(w.staged);
   firstDone_ = true;
-  // A cached Japanese atlas is only a read away: waiting for it lets the next installLate() bring
-  // it before the first frame, so the sprite atlas is packed once.
-  if (w.japaneseCached && japanese_.joinable()) japanese_.join();
+  lateDone_ = w.japaneseStaged;
+  return true;
+}
+
+bool AssetMaker::takePrepared(eng::SpriteAtlas& sprites, eng::CubeMips& mips) {
+  if (!work_ || !firstDone_) return false;
+  sprites = std::move(work_->sprites);
+  mips = std::move(work_->mips);
   return true;
 }
 

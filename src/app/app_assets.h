@@ -9,6 +9,7 @@
 #include "engine/render/asset_cache.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/image.h"
+#include "engine/render/sprite_atlas.h"
 
 namespace eng {
 class RenderAssets;
@@ -48,7 +49,9 @@ constexpr int kPlainCubeFace = 27;
 // then Japanese labels are not drawn). installAll() waits for both.
 // Each atlas and the set of pictures comes from the cache when it holds them for this program,
 // font file and character set, and is put there once made; a cached font 1 is waited for by
-// installFirst(), so an installLate() right after it always succeeds.
+// installFirst() (it is then in the registry already). The sprite atlas and the cube atlas' mip
+// levels are built on the workers too: takePrepared() hands them over after installFirst(), for
+// GlesRenderer::adoptPrepared().
 class AssetMaker {
  public:
   AssetMaker();
@@ -62,6 +65,7 @@ class AssetMaker {
   bool installFirst(eng::RenderAssets& out, std::string& error);
   bool installLate(eng::RenderAssets& out, std::string& error);
   bool installAll(eng::RenderAssets& out, std::string& error);
+  bool takePrepared(eng::SpriteAtlas& sprites, eng::CubeMips& mips);
 
  private:
   struct Work;
@@ -69,6 +73,8 @@ class AssetMaker {
   static bool decodePictures(Work& w, const std::vector<uint8_t>& bytes);
   // Packs the tiles' atlas once every picture is made and keeps the set in the cache.
   static void finishPictures(Work& w);
+  // One part of the registry is in; the last one stages it and builds the upload-ready atlases.
+  static void partDone(Work& w);
 
   std::unique_ptr<Work> work_;
   std::vector<std::thread> threads_;

@@ -65,31 +65,70 @@ Image packImages(const std::vector<PackInput>& entries, std::vector<PackedImage>
     area += static_cast<long>(e.image->width + 2 * padding) * (e.image->height + 2 * padding);
   }
   byId.resize(static_cast<size_t>(maxId) + 1);
-  int width = 256;
-  while (width < widest || static_cast<long>(width) * width < area * 5 / 4) width *= 2;
 
-  // Shelves, tallest pictures first.
+  // Tallest pictures first, each put where it rests lowest on the skyline of those before it:
+  // short ones fill the room beside and above the tall glyph fields instead of opening new rows.
   std::vector<size_t> order(entries.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return entries[a].image->height != entries[b].image->height
-               ? entries[a].image->height > entries[b].image->height
-               : entries[a].id < entries[b].id;
+    const Image &ia = *entries[a].image, &ib = *entries[b].image;
+    if (ia.height != ib.height) return ia.height > ib.height;
+    if (ia.width != ib.width) return ia.width > ib.width;
+    return entries[a].id < entries[b].id;
   });
   std::vector<std::pair<int, int>> at(entries.size());
-  int x = 0, y = 0, shelf = 0;
-  for (size_t i : order) {
-    int w = entries[i].image->width + 2 * padding, h = entries[i].image->height + 2 * padding;
-    if (x + w > width) {
-      x = 0;
-      y += shelf;
-      shelf = 0;
+  struct Segment {
+    int x, y, w;
+  };
+  std::vector<Segment> sky;
+  auto pack = [&](int w) {
+    sky.assign(1, {0, 0, w});
+    int top = 0;
+    for (size_t i : order) {
+      const int iw = entries[i].image->width + 2 * padding, ih = entries[i].image->height + 2 * padding;
+      int bestY = -1, bestX = 0;
+      for (size_t k = 0; k < sky.size(); ++k) {
+        const int x = sky[k].x;
+        if (x + iw > w) break;
+        int y = 0;
+        for (size_t j = k; j < sky.size() && sky[j].x < x + iw; ++j) y = std::max(y, sky[j].y);
+        if (bestY < 0 || y < bestY) {
+          bestY = y;
+          bestX = x;
+        }
+      }
+      at[i] = {bestX + padding, bestY + padding};
+      top = std::max(top, bestY + ih);
+      // The placed picture's top becomes the skyline over [bestX, bestX + iw).
+      std::vector<Segment> next;
+      next.reserve(sky.size() + 2);
+      for (const Segment& g : sky) {
+        if (g.x + g.w <= bestX || g.x >= bestX + iw) {
+          next.push_back(g);
+          continue;
+        }
+        if (g.x < bestX) next.push_back({g.x, g.y, bestX - g.x});
+        if (g.x <= bestX) next.push_back({bestX, bestY + ih, iw});
+        if (g.x + g.w > bestX + iw) next.push_back({bestX + iw, g.y, g.x + g.w - bestX - iw});
+      }
+      sky.clear();
+      for (const Segment& g : next)
+        if (!sky.empty() && sky.back().y == g.y)
+          sky.back().w += g.w;
+        else
+          sky.push_back(g);
     }
-    at[i] = {x + padding, y + padding};
-    x += w;
-    shelf = std::max(shelf, h);
+    return top;
+  };
+  // The narrowest power of two that holds the widest picture and leaves room, or half of it when
+  // that packs into fewer pixels.
+  int width = 256;
+  while (width < widest || static_cast<long>(width) * width < area * 5 / 4) width *= 2;
+  if (width / 2 >= widest && width / 2 >= 256) {
+    const long narrow = pack(width / 2), wide = pack(width);
+    if (narrow <= 4096 && narrow * (width / 2) < wide * width) width /= 2;  // 4096: every GLES 3 takes it
   }
-  int height = y + shelf;
+  int height = pack(width);
   Image atlas(width, height);
   for (size_t i = 0; i < entries.size(); ++i) {
     const Image& src = *entries[i].image;

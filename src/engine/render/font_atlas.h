@@ -88,6 +88,9 @@ public:
     // The atlas as a picture: the given colour with the glyph coverage as alpha, for previews.
     Image toImage(Rgba colour = {255, 255, 255, 255}) const;
 
+    // Frees the atlas pixels once they are on the GPU; sizes, glyphs and metrics stay.
+    void releasePixels() { std::vector<uint8_t>().swap(pixels_); }
+
     // Appends everything the atlas holds to `out`, for a cache on disk.
     void serialize(std::vector<uint8_t>& out) const;
     // Reads what serialize() wrote; false (the atlas left empty) when the bytes are not whole.

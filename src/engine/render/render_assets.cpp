@@ -43,6 +43,12 @@ void RenderAssets::setFont(FontId id, FontAtlas atlas) {
   fonts_[id] = std::move(atlas);
 }
 
+void RenderAssets::releasePixels() {
+  for (ImageEntry& e : images_) e.image = Image();
+  cubeAtlas_ = Image();
+  for (FontAtlas& f : fonts_) f.releasePixels();
+}
+
 const FontAtlas* RenderAssets::font(FontId id) const {
   if (id < 0 || id >= kMaxFonts || fonts_[id].empty()) return nullptr;
   return &fonts_[id];

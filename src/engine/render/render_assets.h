@@ -47,6 +47,12 @@ class RenderAssets {
   const FontAtlas* font(FontId id) const;
   static constexpr int kMaxFonts = 2;
 
+  // Frees the CPU copy of every picture, the cube atlas and the glyph fields once a renderer has
+  // uploaded them (the GL keeps its own); rects and glyph metrics stay, so labels still lay out.
+  // Revisions do not move. Call it only when no part will be set again: a sprite atlas packed
+  // anew after it lacks the released pictures and fields.
+  void releasePixels();
+
   // Move on every change of everything / of one part.
   uint64_t revision() const { return revision_; }
   uint64_t imagesRevision() const { return imagesRevision_; }

@@ -138,39 +138,6 @@ void main() {
 }
 )";
 
-// White particle sprites for effects that name no picture of their own.
-Image particleSprite(bool sparkle, int size) {
-  Image img(size, size);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      float qx = (x + 0.5f) / size * 2 - 1, qy = (y + 0.5f) / size * 2 - 1;
-      float a;
-      if (sparkle) {
-        float ax = std::fabs(qx), ay = std::fabs(qy);
-        float rays = std::exp(-ax * 9) * (1 - ay) + std::exp(-ay * 9) * (1 - ax);
-        a = std::clamp(rays * 0.9f + std::exp(-(qx * qx + qy * qy) * 9), 0.0f, 1.0f);
-      } else {
-        float g = 1 - std::clamp(std::sqrt(qx * qx + qy * qy), 0.0f, 1.0f);
-        a = g * g * (3 - 2 * g);
-        a *= a;
-      }
-      img.setPixel(x, y, {255, 255, 255, static_cast<uint8_t>(a * 255 + 0.5f)});
-    }
-  return img;
-}
-
-// A glyph field as a picture: the field in alpha, so one texel fetch serves pictures and text.
-Image fieldImage(const FontAtlas& f) {
-  Image img(f.width(), f.height());
-  const std::vector<uint8_t>& px = f.pixels();
-  for (size_t i = 0; i < px.size(); ++i) {
-    uint8_t* d = &img.rgba[i * 4];
-    d[0] = d[1] = d[2] = 255;
-    d[3] = px[i];
-  }
-  return img;
-}
-
 unsigned compile(GLenum type, const char* src, std::string& error) {
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
@@ -244,7 +211,9 @@ void instanceAttribs(int firstLocation, int count, int stride) {
   }
 }
 
-unsigned makeTexture(int w, int h, GLenum format, const void* pixels, bool mipmaps) {
+// `mips` (levels 1 and down) makes a mipmapped texture; they are made ahead rather than by
+// glGenerateMipmap, which costs a software rasteriser ~0.1 s at start.
+unsigned makeTexture(int w, int h, GLenum format, const void* pixels, const std::vector<Image>* mips) {
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
@@ -254,27 +223,11 @@ unsigned makeTexture(int w, int h, GLenum format, const void* pixels, bool mipma
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (mipmaps && format == GL_RGBA) {
-    // Made here rather than by glGenerateMipmap, which costs a software rasteriser ~0.1 s at start.
-    std::vector<uint8_t> level(static_cast<const uint8_t*>(pixels), static_cast<const uint8_t*>(pixels) + size_t(w) * h * 4);
-    std::vector<uint8_t> smaller;
-    int lw = w, lh = h;
-    for (int l = 1; lw > 1 || lh > 1; ++l) {
-      int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
-      smaller.assign(size_t(nw) * nh * 4, 0);
-      for (int y = 0; y < nh; ++y)
-        for (int x = 0; x < nw; ++x)
-          for (int c = 0; c < 4; ++c) {
-            int x0 = std::min(2 * x, lw - 1), x1 = std::min(2 * x + 1, lw - 1);
-            int y0 = std::min(2 * y, lh - 1), y1 = std::min(2 * y + 1, lh - 1);
-            int sum = level[(size_t(y0) * lw + x0) * 4 + c] + level[(size_t(y0) * lw + x1) * 4 + c] +
-                      level[(size_t(y1) * lw + x0) * 4 + c] + level[(size_t(y1) * lw + x1) * 4 + c];
-            smaller[(size_t(y) * nw + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
-          }
-      glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, smaller.data());
-      level.swap(smaller);
-      lw = nw;
-      lh = nh;
+  if (mips && !mips->empty() && format == GL_RGBA) {
+    for (size_t l = 0; l < mips->size(); ++l) {
+      const Image& m = (*mips)[l];
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l + 1), GL_RGBA8, m.width, m.height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, m.rgba.data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   } else {
@@ -332,8 +285,6 @@ bool GlesRenderer::init(std::string& error) {
   spriteAtlas_ = glGetUniformLocation(spriteProg_, "uAtlas");
   spriteAtlasSize_ = glGetUniformLocation(spriteProg_, "uAtlasSize");
   spriteFontRange_ = glGetUniformLocation(spriteProg_, "uFontRange");
-  glowSprite_ = particleSprite(false, 64);
-  sparkleSprite_ = particleSprite(true, 64);
 
   std::vector<float> verts;
   std::vector<uint16_t> idx;
@@ -387,56 +338,42 @@ bool GlesRenderer::init(std::string& error) {
   return true;
 }
 
+void GlesRenderer::adoptPrepared(SpriteAtlas sprites, CubeMips cubeMips) {
+  preparedSprites_ = std::move(sprites);
+  preparedMips_ = std::move(cubeMips);
+}
+
 void GlesRenderer::uploadAssets() {
   static const uint8_t white[4] = {255, 255, 255, 255};
   if (uploadedCubes_ != assets_.cubeRevision() || !cubeTex_) {
     glDeleteTextures(1, &cubeTex_);
     const Image& cubes = assets_.cubeAtlas();
-    cubeTex_ = cubes.empty() ? makeTexture(1, 1, GL_RGBA, white, false)
-                             : makeTexture(cubes.width, cubes.height, GL_RGBA, cubes.rgba.data(), true);
+    if (cubes.empty()) {
+      cubeTex_ = makeTexture(1, 1, GL_RGBA, white, nullptr);
+    } else {
+      if (!preparedMips_.builtFrom(assets_) || preparedMips_.levels.empty()) preparedMips_ = buildCubeMips(assets_);
+      cubeTex_ = makeTexture(cubes.width, cubes.height, GL_RGBA, cubes.rgba.data(), &preparedMips_.levels);
+    }
     uploadedCubes_ = assets_.cubeRevision();
   }
+  preparedMips_ = CubeMips();  // the GL keeps its own copy
   bool fontsMoved = false;
   for (int i = 0; i < RenderAssets::kMaxFonts; ++i) fontsMoved |= uploadedFonts_[i] != assets_.fontRevision(i);
   if (uploadedImages_ != assets_.imagesRevision() || fontsMoved || !spriteTex_) {
     glDeleteTextures(1, &spriteTex_);
-    // Ids above every picture's hold the renderer's own patches and the glyph fields.
-    std::vector<PackInput> inputs;
-    int top = 0;
-    for (const auto& e : assets_.images()) {
-      inputs.push_back({e.id, &e.image, e.sliceBorder});
-      top = std::max(top, e.id + 1);
-    }
-    static const Image white(4, 4, {255, 255, 255, 255});
-    inputs.push_back({top, &white, 0});
-    inputs.push_back({top + 1, &glowSprite_, 0});
-    inputs.push_back({top + 2, &sparkleSprite_, 0});
-    Image fields[RenderAssets::kMaxFonts];
+    if (!preparedSprites_.builtFrom(assets_)) preparedSprites_ = buildSpriteAtlas(assets_);
+    SpriteAtlas& a = preparedSprites_;
+    spriteTex_ = makeTexture(a.pixels.width, a.pixels.height, GL_RGBA, a.pixels.rgba.data(), nullptr);
+    atlasSize_[0] = static_cast<float>(a.pixels.width);
+    atlasSize_[1] = static_cast<float>(a.pixels.height);
     for (int i = 0; i < RenderAssets::kMaxFonts; ++i) {
-      const FontAtlas* f = assets_.font(i);
-      fontRange_[i] = f ? f->sdfPixelRange() : 1;
-      if (!f) continue;
-      fields[i] = fieldImage(*f);
-      inputs.push_back({top + 3 + i, &fields[i], 0});
+      fontRange_[i] = a.fontRange[i];
+      uploadedFonts_[i] = a.fontRevision[i];
     }
-    SpriteAtlasLayout layout;
-    Image atlas = packImages(inputs, layout.images);
-    premultiply(atlas);  // so filtering blends colours by their coverage; fields keep their alpha
-    layout.white = layout.images[static_cast<size_t>(top)].rect;
-    layout.glow = layout.images[static_cast<size_t>(top + 1)].rect;
-    layout.sparkle = layout.images[static_cast<size_t>(top + 2)].rect;
-    for (int i = 0; i < RenderAssets::kMaxFonts; ++i) {
-      size_t id = static_cast<size_t>(top + 3 + i);
-      if (id < layout.images.size() && layout.images[id].present) layout.fonts[i] = layout.images[id].rect;
-      uploadedFonts_[i] = assets_.fontRevision(i);
-    }
-    layout.images.resize(static_cast<size_t>(top));  // the scenes' ids only
-    spriteTex_ = makeTexture(atlas.width, atlas.height, GL_RGBA, atlas.rgba.data(), false);
-    atlasSize_[0] = static_cast<float>(atlas.width);
-    atlasSize_[1] = static_cast<float>(atlas.height);
-    builder_.setAtlas(std::move(layout));
-    uploadedImages_ = assets_.imagesRevision();
+    uploadedImages_ = a.imagesRevision;
+    builder_.setAtlas(std::move(a.layout));
   }
+  preparedSprites_ = SpriteAtlas();
   uploadedRevision_ = assets_.revision();
   drawnOnce_ = false;
 }

@@ -9,6 +9,7 @@
 #include "engine/render/image.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas.h"
 
 namespace eng {
 
@@ -32,6 +33,13 @@ class GlesRenderer final : public RenderBackend {
 
   // Builds the shaders and uploads the assets; false with a one-line error.
   bool init(std::string& error);
+  // Atlases built ahead with buildSpriteAtlas() / buildCubeMips() (on any thread, e.g. while the
+  // window opens): the next upload takes them instead of building its own when they were built
+  // from the registry as it is then, and frees them either way. Call before init() to make its
+  // upload GL work alone.
+  void adoptPrepared(SpriteAtlas sprites, CubeMips cubeMips);
+  // True when the registry as it is now is on the GPU (the last gather() or init() uploaded it).
+  bool assetsUploaded() const { return uploadedRevision_ == assets_.revision(); }
 
   void drawFrame(Engine& engine) override;
   // Writes the frame last drawn (read from the back buffer: call before presenting it).
@@ -79,7 +87,8 @@ class GlesRenderer final : public RenderBackend {
   unsigned cubeTex_ = 0, spriteTex_ = 0;
   float atlasSize_[2] = {1, 1};
   float fontRange_[RenderAssets::kMaxFonts] = {};
-  Image glowSprite_, sparkleSprite_;
+  SpriteAtlas preparedSprites_;
+  CubeMips preparedMips_;
   // Uniform locations.
   int cubeViewProj_ = -1, cubeLight_ = -1, cubeEye_ = -1, cubeAtlas_ = -1;
   int spriteViewProj_ = -1, spriteAtlas_ = -1, spriteAtlasSize_ = -1, spriteFontRange_ = -1;
