@@ -27,6 +27,7 @@
 
 #include "app/app_assets.h"
 #include "game/assets/game_sounds.h"
+#include "game/gameplay/slot.h"
 #include "game/scenes/scene_images.h"
 #include "app/render_bench_scene.h"
 #include "engine/audio/openal/openal_audio.h"
@@ -129,6 +130,27 @@ void nameScenePictures() {
   im.down = kImageArrowDown;
   im.particle = kImageGlow;
   im.star = kImageSparkle;
+}
+#endif
+
+#ifdef CUBETRIO_HAS_DESKTOP
+// A tap on the watch every 20 frames through the engine's input, as a player's; ready a second
+// after all ten container places are filled.
+bool feedTenCubes(eng::Engine& e, int frame) {
+  static int fullSince = -1;
+  bool full = true;
+  for (const eng::Ref& r : Slot::slots) full = full && r;
+  if (full) {
+    if (fullSince < 0) fullSince = frame;
+    return frame - fullSince >= 60;
+  }
+  fullSince = -1;
+  eng::SceneObject* watch = e.find("Watch");
+  std::optional<eng::Vec2> at = watch ? e.worldToScreen(watch->position()) : std::nullopt;
+  if (!at) return false;
+  if (frame % 20 == 0) e.input().touchEvent(0, eng::TouchPhase::Began, *at);
+  if (frame % 20 == 1) e.input().touchEvent(0, eng::TouchPhase::Ended, *at);
+  return false;
 }
 #endif
 
@@ -265,10 +287,16 @@ int run(int argc, char** argv) {
     }
     if (!o.benchRender) desktop->releasePixels(renderer);  // before the first frame when all came from the cache
     if (o.benchRender) {
-      code = eng::runRenderBench(*engine, *desktop->window, renderer, 300, stdout, error, [&] {
-        std::string late;
-        if (!desktop->maker.installAll(desktop->assets, late)) std::fprintf(stderr, "cubetrio: %s\n", late.c_str());
-      });
+      // The Game scene is measured as it is in play: ten container cubes fed by taps on the watch.
+      std::function<bool(int)> ready;
+      if (o.scene == "Game") ready = [&](int n) { return feedTenCubes(*engine, n); };
+      code = eng::runRenderBench(
+          *engine, *desktop->window, renderer, 300, stdout, error,
+          [&] {
+            std::string late;
+            if (!desktop->maker.installAll(desktop->assets, late)) std::fprintf(stderr, "cubetrio: %s\n", late.c_str());
+          },
+          ready);
     } else {
       eng::DesktopRunStats stats;
       // The stand-ins' cards, drawn by the renderer over the scene; refreshed after every pump.

@@ -213,7 +213,8 @@ Figures figures(std::vector<double> v) {
 }  // namespace
 
 int runRenderBench(Engine& engine, DesktopWindow& window, GlesRenderer& renderer, int rounds, std::FILE* out,
-                   std::string& error, const std::function<void()>& afterFirstFrame) {
+                   std::string& error, const std::function<void()>& afterFirstFrame,
+                   const std::function<bool(int)>& ready) {
   using Clock = std::chrono::steady_clock;
   window.setSwapInterval(0);
   window.poll();
@@ -232,6 +233,13 @@ int runRenderBench(Engine& engine, DesktopWindow& window, GlesRenderer& renderer
       std::fprintf(out, "first frame presented %.0f ms after process start\n", firstFrameMs);
       if (afterFirstFrame) afterFirstFrame();
     }
+  }
+  for (int n = 0; ready && n < 3600 && !ready(n); ++n) {
+    window.poll();
+    engine.update(dt);
+    renderer.drawFrame(engine);
+    engine.endFrame();
+    window.swap();
   }
   BareFrame bare;
   if (!bare.init(renderer, renderer.lastFrame())) {

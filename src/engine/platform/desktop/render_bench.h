@@ -17,8 +17,12 @@ class GlesRenderer;
 // its presentation. Prints the median and 95th percentile of each to `out`, the last line
 // "ratio R" with R = scene median / bare median. Before all that it prints how long after the
 // process started its first frame was presented, then calls `afterFirstFrame` (the caller finishes
-// its late start-up work there). Returns the exit code.
+// its late start-up work there). With `ready`, frames then run (update, draw, present) and
+// ready(n) is asked before the n-th of them (n from 0) until it returns true, at most 3600 frames,
+// so a scene can be brought to the state to measure (it may feed input to the engine there).
+// Returns the exit code.
 int runRenderBench(Engine& engine, DesktopWindow& window, GlesRenderer& renderer, int rounds, std::FILE* out,
-                   std::string& error, const std::function<void()>& afterFirstFrame = {});
+                   std::string& error, const std::function<void()>& afterFirstFrame = {},
+                   const std::function<bool(int)>& ready = {});
 
 }  // namespace eng
