@@ -286,6 +286,8 @@ int run(int argc, char** argv) {
       return 1;
     }
     if (!o.benchRender) desktop->releasePixels(renderer);  // before the first frame when all came from the cache
+    // Start-up's freed memory (workers' heaps, the shader compiler's) goes back before play.
+    malloc_trim(0);
     if (o.benchRender) {
       // The Game scene is measured as it is in play: ten container cubes fed by taps on the watch.
       std::function<bool(int)> ready;
