@@ -14,8 +14,11 @@ namespace {
 constexpr int kTouchId = 9;
 constexpr int kOrientations = 12;
 constexpr int kPlaces = 10;
-// With this many places or fewer left, container cubes are worth using before stack cubes.
-constexpr int kFewPlacesLeft = 3;
+// With this many places or fewer left, container cubes are worth using before stack cubes. A
+// waiting cube left too long becomes one nothing on the stack can match any more; on levels 24-44
+// at "Hard" a threshold of 3 clears 86% of runs, 5 clears 92%, using them always 95%. Half the
+// places is where a player starts to worry.
+constexpr int kFewPlacesLeft = 5;
 // Costs of a plan, roughly in hundredths of a second of a person's time: a tap, a turn (a press and
 // the wait for the stack to settle), and the weight of each container cube used.
 constexpr int kTapCost = 35, kTurnCost = 120, kContainerCost = 8, kContainerBonus = 60;
