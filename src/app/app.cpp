@@ -15,6 +15,7 @@
 #include "engine/scene/engine.h"
 #include "engine/services/ad_review_host.h"
 #include "engine/store/store_file.h"
+#include "game/autoplay/autoplay_run.h"
 #include "game/monetization/monetization.h"
 #include "game/game.h"
 #include "game/soak/soak.h"
@@ -224,7 +225,8 @@ int run(int argc, char** argv) {
     hooks.afterUpdate = [&services](eng::Engine& e) {
       if (services.pump(e.time().totalTime, e.screen().width, e.screen().height)) e.markChanged();
     };
-    code = eng::runHeadless(*engine, o, script.get(), &renderer, hooks, error);
+    code = o.autoplay ? autoplay::runHeadless(*engine, o, seed, script.get(), &renderer, hooks, error, stdout)
+                      : eng::runHeadless(*engine, o, script.get(), &renderer, hooks, error);
     if (code) std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
   } else {
 #ifdef CUBETRIO_HAS_DESKTOP
