@@ -318,7 +318,9 @@ struct StoreWriter::Impl {
     for (const Copy* c : {&main, &backup}) {
       if (c->state == CopyState::Valid) newest = std::max(newest, c->generation);
     }
-    nextGeneration = newest + 1;
+    // A file may claim the largest generation there is; the count then stays there, and a tie
+    // goes to the save, which is always the newer copy.
+    nextGeneration = newest == UINT64_MAX ? newest : newest + 1;
     const Copy* chosen = newestValid(main, backup);
     committed = chosen != nullptr ? chosen->bytes : std::string();
     backupHoldsCommitted =
@@ -386,7 +388,7 @@ struct StoreWriter::Impl {
     appendSaveHeader(file, nextGeneration, body.size(), crc32(body.data(), body.size()));
     // Each attempt takes a new generation, so copies that a failed attempt left behind can
     // never be taken for the newer one.
-    ++nextGeneration;
+    if (nextGeneration != UINT64_MAX) ++nextGeneration;
     file += body;
     if (file.size() > StoreLimits::kMaxFileBytes) return Outcome::Unwritable;
     if (!committed.empty() && !backupHoldsCommitted) {
