@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace fuzz {
 
-// One folder per process, emptied before each input and removed at exit. It lives in /dev/shm
-// when there is one, so file-heavy targets run at memory speed.
+// One folder per process, emptied before each input and removed at a normal exit (libFuzzer's
+// own exits skip that: give it a TMPDIR that is cleared afterwards). Without TMPDIR it lives in
+// /dev/shm when there is one, so file-heavy targets run at memory speed.
 class Scratch {
  public:
   static Scratch& get() {
@@ -50,8 +51,11 @@ class Scratch {
 
  private:
   Scratch() {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
-    std::string tmpl = std::string(base != nullptr ? base : "/tmp") + "/cubetrio-fuzz-XXXXXX";
+    const char* tmp = std::getenv("TMPDIR");
+    const char* base = tmp != nullptr && tmp[0] != '\0'     ? tmp
+                       : access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                       : "/tmp";
+    std::string tmpl = std::string(base) + "/cubetrio-fuzz-XXXXXX";
     if (mkdtemp(tmpl.data()) == nullptr) {
       std::perror("cubetrio fuzz: mkdtemp");
       std::abort();
