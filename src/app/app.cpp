@@ -266,6 +266,9 @@ int run(int argc, char** argv) {
   }
   writeDumps(*engine, o);
   if (storeSink && engine->store().dirty()) storeSink->persist(engine->store());
+#ifdef CUBETRIO_HAS_DESKTOP
+  desktop.reset();  // hands the engine back its silent audio before the sound device closes
+#endif
   engine.reset();
   useAdReviewHost(nullptr);
   if (storeSink) storeSink->finish();
