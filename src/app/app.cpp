@@ -15,6 +15,7 @@
 #include "engine/scene/engine.h"
 #include "engine/services/ad_review_host.h"
 #include "engine/store/store_file.h"
+#include "game/autoplay/autoplay_bot.h"
 #include "game/autoplay/autoplay_run.h"
 #include "game/monetization/monetization.h"
 #include "game/game.h"
@@ -246,12 +247,22 @@ int run(int argc, char** argv) {
       });
     } else {
       eng::DesktopRunStats stats;
+      // With --autoplay the bot plays in the window for a person to watch; between two frames it
+      // sees the last one and plans its input for the next.
+      std::unique_ptr<autoplay::Bot> bot;
+      if (o.autoplay) bot = std::make_unique<autoplay::Bot>(autoplay::Settings{o.autoplayInterval});
       code = eng::runDesktop(*engine, *desktop->window, renderer, o, script.get(), error, &stats,
                              [&](eng::Engine& e) {
                                desktop->installLate();
                                if (services.pump(e.time().totalTime, e.screen().width, e.screen().height))
                                  e.markChanged();
+                               if (bot) {
+                                 bot->afterUpdate(e);
+                                 bot->beforeFrame(e);
+                                 e.markChanged();
+                               }
                              });
+      if (bot && bot->finished()) std::printf("%s\n", autoplay::formatResultLine(bot->result()).c_str());
       if (stats.firstPresentMs >= 0)
         engine->log().write("first frame presented " + std::to_string(static_cast<int>(stats.firstPresentMs)) +
                             " ms after start");
