@@ -29,6 +29,7 @@ TEST(Road, FreshStoreToACubePickedThenResumeToTheLevelSelect) {
   ASSERT_TRUE(g.runUntilScene("Language"));
   g.tap("Flag_IT");
   ASSERT_TRUE(g.runUntilScene("MainMenu"));
+  g.frames(1);  // the scene starts in the frame after its load
   EXPECT_EQ(MenuLoop::mainMenuState, "IDLE");
   g.tap("NewGameButtonText");
   g.tap("NewGameYesButton");
