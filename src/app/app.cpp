@@ -18,6 +18,19 @@
 #include "game/monetization/monetization.h"
 #include "game/game.h"
 
+#ifdef CUBETRIO_HAS_DESKTOP
+#include <thread>
+
+#include "app/app_assets.h"
+#include "app/render_bench_scene.h"
+#include "engine/audio/openal/openal_audio.h"
+#include "engine/platform/desktop/desktop_loop.h"
+#include "engine/platform/desktop/desktop_window.h"
+#include "engine/platform/desktop/render_bench.h"
+#include "engine/render/gles/gles_renderer.h"
+#include "engine/render/render_assets.h"
+#endif
+
 namespace app {
 
 namespace {
@@ -41,6 +54,44 @@ class StoreFileSink final : public eng::StoreSink {
  private:
   eng::StoreWriter writer_;
 };
+#ifdef CUBETRIO_HAS_DESKTOP
+// The window, its sound and its pictures; the pictures are made while the window opens.
+struct Desktop {
+  eng::Engine& engine;
+  AssetMaker maker;
+  std::unique_ptr<eng::DesktopWindow> window;
+  std::unique_ptr<eng::OpenAlAudio> audio;
+  eng::RenderAssets assets;
+  bool lateReported = false;
+
+  explicit Desktop(eng::Engine& e) : engine(e) {}
+  bool open(const eng::RunOptions& o, std::string& error) {
+    if (!maker.start(error)) return false;
+    // Probing for a sound device takes a while on a machine without one: beside the window.
+    std::thread sound([this] { audio = eng::OpenAlAudio::open(); });
+    window = std::make_unique<eng::DesktopWindow>(engine);
+    eng::DesktopWindow::Options wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    bool opened = window->open(wo, error);
+    sound.join();
+    if (!opened) return false;
+    engine.setAudio(audio.get());  // none: the engine stays with silent audio
+    return true;
+  }
+  // Between frames: the Japanese glyphs, once they are baked.
+  void installLate() {
+    if (lateReported) return;
+    std::string error;
+    if (maker.installLate(assets, error)) {
+      lateReported = true;
+      if (!error.empty()) std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
+    }
+  }
+  ~Desktop() { engine.setAudio(nullptr); }
+};
+#endif
 
 void writeDumps(eng::Engine& engine, const eng::RunOptions& o) {
   if (!o.dumpState.empty() && !eng::writeTextFile(o.dumpState, eng::dumpState(engine)))
@@ -103,11 +154,29 @@ int run(int argc, char** argv) {
     storeSink = std::make_unique<StoreFileSink>(storePath);
     engine->setStoreSink(storeSink.get());
   }
+#ifdef CUBETRIO_HAS_DESKTOP
+  // Opened before the scenes are set up, so they see the window's real size.
+  std::unique_ptr<Desktop> desktop;
+  if (!o.headless) {
+    desktop = std::make_unique<Desktop>(*engine);
+    if (!desktop->open(o, error)) {
+      std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
+      return 1;
+    }
+  }
+#endif
 
   for (auto& [k, v] : o.setInts) engine->store().setInt(k, v);
   for (auto& [k, v] : o.setStrings) engine->store().setString(k, v);
 
   game::registerGame(*engine);
+#ifdef CUBETRIO_HAS_DESKTOP
+  // The benchmark's stand-in scene, also open to --scene for a look at it.
+  if (!o.headless && (o.benchRender || o.scene == "RenderBench")) {
+    engine->addScene("RenderBench", setupRenderBenchScene);
+    if (o.scene.empty()) o.scene = "RenderBench";
+  }
+#endif
   if (!o.scene.empty()) {
     if (!engine->hasScene(o.scene)) {
       std::fprintf(stderr, "cubetrio: no scene named '%s'\n", o.scene.c_str());
@@ -129,10 +198,36 @@ int run(int argc, char** argv) {
     code = eng::runHeadless(*engine, o, script.get(), &renderer, hooks, error);
     if (code) std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
   } else {
+#ifdef CUBETRIO_HAS_DESKTOP
+    if (!desktop->maker.installFirst(desktop->assets, error)) {
+      std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
+      return 1;
+    }
+    eng::GlesRenderer renderer(desktop->assets);
+    if (!renderer.init(error)) {
+      std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
+      return 1;
+    }
+    if (o.benchRender) {
+      code = eng::runRenderBench(*engine, *desktop->window, renderer, 300, stdout, error, [&] {
+        std::string late;
+        if (!desktop->maker.installAll(desktop->assets, late)) std::fprintf(stderr, "cubetrio: %s\n", late.c_str());
+      });
+    } else {
+      eng::DesktopRunStats stats;
+      code = eng::runDesktop(*engine, *desktop->window, renderer, o, script.get(), error, &stats,
+                             [&](eng::Engine&) { desktop->installLate(); });
+      if (stats.firstPresentMs >= 0)
+        engine->log().write("first frame presented " + std::to_string(static_cast<int>(stats.firstPresentMs)) +
+                            " ms after start");
+    }
+    if (code) std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
+#else
     std::fprintf(stderr,
                  "cubetrio: this build has no window back end; run with --headless, or play the "
                  "browser build (./scripts/web)\n");
     code = 1;
+#endif
   }
   writeDumps(*engine, o);
   if (storeSink && engine->store().dirty()) storeSink->persist(engine->store());

@@ -1,0 +1,68 @@
+// Makes the renderer's assets on worker threads: generated pictures and glyph atlases of the system fonts.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/render/font_atlas.h"
+#include "engine/render/image.h"
+
+namespace eng {
+class RenderAssets;
+}
+
+namespace app {
+
+// Picture ids the scenes name in Visual::image (quads), ParticleEffect::image and
+// Camera::background. Flags run in language-index order.
+enum ImageId : int {
+  kImageFlagFirst = 0,  // kImageFlagFirst + language 0..6
+  kImageWatch = 7,
+  kImageArrowLeft,
+  kImageArrowRight,
+  kImageArrowUp,
+  kImageArrowDown,
+  kImagePause,
+  kImageMoreGames,
+  kImageCheckBox,
+  kImageCheckBoxTicked,
+  kImageButton,  // nine-sliced
+  kImagePanel,   // nine-sliced
+  kImageGlow,
+  kImageSparkle,
+  kImageCount
+};
+
+// Cube picture index of the symbol-less face drawn for cubes without a picture.
+constexpr int kPlainCubeFace = 27;
+
+// Contract: start() checks that both fonts are installed (false with a one-line error naming the
+// Debian package) and sets the work going; installFirst() waits for everything but the Japanese
+// glyph atlas (font 1) and puts it into the registry (once; later calls do nothing): the cube atlas (27 tile pictures, then the
+// plain face), the pictures above and font 0 (DejaVu Sans), each font holding exactly the game's
+// glyphs. installLate() puts font 1 in once it is ready and returns true from then on; call it
+// between frames (until then Japanese labels are not drawn). installAll() waits for both.
+class AssetMaker {
+ public:
+  AssetMaker();
+  ~AssetMaker();
+  AssetMaker(const AssetMaker&) = delete;
+  AssetMaker& operator=(const AssetMaker&) = delete;
+
+  bool start(std::string& error);
+  bool installFirst(eng::RenderAssets& out, std::string& error);
+  bool installLate(eng::RenderAssets& out, std::string& error);
+  bool installAll(eng::RenderAssets& out, std::string& error);
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> work_;
+  std::vector<std::thread> threads_;
+  std::thread japanese_;
+  bool firstDone_ = false;
+  bool lateDone_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,406 @@
+// Gathering a frame: cube instances nearest first, sprites back to front, particles from their seed.
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/scene/engine.h"
+
+namespace eng {
+
+namespace {
+
+uint32_t hash32(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return x;
+}
+
+// A repeatable number in [0, 1) for particle i of an effect, property k.
+float rnd(uint32_t seed, int i, int k) {
+  return static_cast<float>(hash32(seed ^ hash32(static_cast<uint32_t>(i) * 8u + static_cast<uint32_t>(k) + 1u)) >> 8) *
+         (1.0f / 16777216.0f);
+}
+
+void put3(float* d, Vec3 v, float w) {
+  d[0] = v.x;
+  d[1] = v.y;
+  d[2] = v.z;
+  d[3] = w;
+}
+
+void put4(float* d, float a, float b, float c, float e) {
+  d[0] = a;
+  d[1] = b;
+  d[2] = c;
+  d[3] = e;
+}
+
+Vec3 column(const Mat4& m, int c) { return {m.at(0, c), m.at(1, c), m.at(2, c)}; }
+
+float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+}  // namespace
+
+// --- image atlas ---------------------------------------------------------------------------------
+
+Image packImages(const RenderAssets& assets, std::vector<PackedImage>& byId, int padding) {
+  const auto& entries = assets.images();
+  byId.clear();
+  if (entries.empty()) return {};
+  int maxId = 0, widest = 0;
+  long area = 0;
+  for (auto& e : entries) {
+    maxId = std::max(maxId, e.id);
+    widest = std::max(widest, e.image.width + 2 * padding);
+    area += static_cast<long>(e.image.width + 2 * padding) * (e.image.height + 2 * padding);
+  }
+  byId.resize(static_cast<size_t>(maxId) + 1);
+  int width = 256;
+  while (width < widest || static_cast<long>(width) * width < area * 5 / 4) width *= 2;
+
+  // Shelves, tallest pictures first.
+  std::vector<size_t> order(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return entries[a].image.height != entries[b].image.height
+               ? entries[a].image.height > entries[b].image.height
+               : entries[a].id < entries[b].id;
+  });
+  std::vector<std::pair<int, int>> at(entries.size());
+  int x = 0, y = 0, shelf = 0;
+  for (size_t i : order) {
+    int w = entries[i].image.width + 2 * padding, h = entries[i].image.height + 2 * padding;
+    if (x + w > width) {
+      x = 0;
+      y += shelf;
+      shelf = 0;
+    }
+    at[i] = {x + padding, y + padding};
+    x += w;
+    shelf = std::max(shelf, h);
+  }
+  int height = y + shelf;
+  Image atlas(width, height);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Image& src = entries[i].image;
+    auto [ox, oy] = at[i];
+    for (int py = -padding; py < src.height + padding; ++py)
+      for (int px = -padding; px < src.width + padding; ++px) {
+        int sx = std::clamp(px, 0, src.width - 1), sy = std::clamp(py, 0, src.height - 1);
+        const uint8_t* s = &src.rgba[(static_cast<size_t>(sy) * src.width + sx) * 4];
+        uint8_t* d = &atlas.rgba[(static_cast<size_t>(oy + py) * width + ox + px) * 4];
+        std::memcpy(d, s, 4);
+      }
+    PackedImage& p = byId[static_cast<size_t>(entries[i].id)];
+    p.present = true;
+    p.width = src.width;
+    p.height = src.height;
+    p.rect = {static_cast<float>(ox) / width, static_cast<float>(oy) / height,
+              static_cast<float>(ox + src.width) / width, static_cast<float>(oy + src.height) / height};
+    int b = std::min({entries[i].sliceBorder, src.width / 2, src.height / 2});
+    p.sliceU = b > 0 ? static_cast<float>(b) / src.width : 0;
+    p.sliceV = b > 0 ? static_cast<float>(b) / src.height : 0;
+  }
+  return atlas;
+}
+
+// --- frame ---------------------------------------------------------------------------------------
+
+bool FrameDraw::sameAs(const FrameDraw& o) const {
+  if (width != o.width || height != o.height || hasCamera != o.hasCamera || !(clear == o.clear) ||
+      hasBackground != o.hasBackground || cubes.size() != o.cubes.size() ||
+      sprites.size() != o.sprites.size())
+    return false;
+  if (std::memcmp(viewProjection.m, o.viewProjection.m, sizeof viewProjection.m) != 0) return false;
+  if (hasBackground && std::memcmp(&background, &o.background, sizeof background) != 0) return false;
+  if (!cubes.empty() && std::memcmp(cubes.data(), o.cubes.data(), cubes.size() * sizeof(CubeInstance)) != 0)
+    return false;
+  return sprites.empty() ||
+         std::memcmp(sprites.data(), o.sprites.data(), sprites.size() * sizeof(SpriteInstance)) == 0;
+}
+
+DrawListBuilder::DrawListBuilder() {
+  cubeOrder_.reserve(512);
+  cubeScratch_.reserve(512);
+  spriteScratch_.reserve(2048);
+  items_.reserve(512);
+  labels_.reserve(128);
+}
+
+void DrawListBuilder::pushItem(uint8_t kind, int order, Vec3 center, uint32_t first, float extent) {
+  float depth = dot(center - eye_, forward_);
+  if (depth < -extent) {  // wholly behind the camera
+    spriteScratch_.resize(first);
+    return;
+  }
+  uint32_t count = static_cast<uint32_t>(spriteScratch_.size()) - first;
+  if (!count) return;
+  items_.push_back({static_cast<int32_t>(std::lround(depth * 256.0f)), kind, order, seq_++, first, count});
+}
+
+void DrawListBuilder::build(const Engine& engine, const RenderAssets& assets, FrameDraw& out) {
+  ++builds_;
+  out.width = engine.screen().width;
+  out.height = engine.screen().height;
+  out.cubes.clear();
+  out.sprites.clear();
+  out.hasBackground = false;
+  SceneObject* cam = engine.mainCamera();
+  out.hasCamera = cam != nullptr;
+  if (!cam) {
+    out.clear = {0, 0, 0, 1};
+    out.viewProjection = Mat4{};
+    return;
+  }
+  const Camera& c = *cam->camera;
+  out.clear = c.clear;
+  out.viewProjection = engine.viewProjection();
+  Quat cr = cam->rotation();
+  eye_ = out.eye = cam->position();
+  right_ = out.right = rotate(cr, {1, 0, 0});
+  up_ = out.up = rotate(cr, {0, 1, 0});
+  forward_ = out.forward = rotate(cr, {0, 0, 1});
+  near_ = c.nearZ;
+
+  items_.clear();
+  spriteScratch_.clear();
+  cubeOrder_.clear();
+  cubeScratch_.clear();
+  seq_ = 0;
+  const auto& rects = assets.cubeRects();
+  const int plain = assets.plainFace();
+  const float sceneTime = engine.time().sceneTime;
+
+  engine.forEachObject([&](SceneObject& o) {
+    const bool cube = o.visual.kind == VisualKind::Cube;
+    const bool quad = o.visual.kind == VisualKind::Quad;
+    const bool text = o.label && !o.label->text.empty();
+    const bool fx = o.effect && o.effect->playing;
+    if (!(cube || quad || text || fx) || !o.visible() || !o.active()) return;
+    const Mat4 m = o.worldMatrix();
+    if (cube) {
+      Vec3 p = column(m, 3);
+      float reach = column(m, 0).length() + column(m, 1).length() + column(m, 2).length();
+      float depth = dot(p - eye_, forward_);
+      if (depth > -reach) {
+        CubeInstance ci;
+        for (int r = 0; r < 3; ++r) {
+          float* row = r == 0 ? ci.row0 : (r == 1 ? ci.row1 : ci.row2);
+          put4(row, m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3));
+        }
+        int img = o.visual.image;
+        if (img < 0 || img >= static_cast<int>(rects.size())) img = plain;
+        if (img >= 0) {
+          const AtlasRect& a = rects[static_cast<size_t>(img)];
+          put4(ci.uv, a.u0, a.v0, a.u1, a.v1);
+        } else {
+          put4(ci.uv, -1, -1, -1, -1);  // no picture: the tint alone
+        }
+        const Color& t = o.visual.tint;
+        put4(ci.tint, t.r, t.g, t.b, t.a);
+        cubeOrder_.push_back({depth, static_cast<uint32_t>(cubeScratch_.size())});
+        cubeScratch_.push_back(ci);
+      }
+    }
+    if (quad) addQuad(o, m);
+    if (text) {
+      if (o.effect && o.effect->kind == EffectKind::RisingText) {
+        if (o.effect->playing) {
+          const ParticleEffect& e = *o.effect;
+          float u = clamp01((sceneTime - e.startTime) / std::max(e.duration, 1e-3f));
+          float rise = e.speed * 0.35f * (1 - (1 - u) * (1 - u));
+          float alpha = u < 0.6f ? 1.0f : 1.0f - (u - 0.6f) / 0.4f;
+          float pop = 1.0f + 0.3f * std::max(0.0f, 1.0f - u * 8.0f);
+          Mat4 mm = m;
+          mm.at(1, 3) += rise;
+          addLabel(o, mm, assets, alpha, pop);
+        }
+      } else {
+        addLabel(o, m, assets, 1.0f, 1.0f);
+      }
+    }
+    if (fx && o.effect->kind != EffectKind::RisingText) addEffect(o, m, sceneTime);
+  });
+
+  std::sort(cubeOrder_.begin(), cubeOrder_.end(),
+            [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+  for (auto& [d, i] : cubeOrder_) out.cubes.push_back(cubeScratch_[i]);
+
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.depthKey != b.depthKey) return a.depthKey > b.depthKey;
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.order != b.order) return a.order < b.order;
+    return a.seq < b.seq;
+  });
+  for (const Item& it : items_)
+    out.sprites.insert(out.sprites.end(), spriteScratch_.begin() + it.first,
+                       spriteScratch_.begin() + it.first + it.count);
+
+  if (c.background >= 0 && c.background < static_cast<int>(images_.size()) &&
+      images_[static_cast<size_t>(c.background)].present && out.width > 0 && out.height > 0) {
+    const PackedImage& p = images_[static_cast<size_t>(c.background)];
+    // Cover the screen, cropping the picture's longer side.
+    float ia = static_cast<float>(p.width) / p.height, sa = static_cast<float>(out.width) / out.height;
+    AtlasRect r = p.rect;
+    if (ia > sa) {
+      float keep = sa / ia, du = (r.u1 - r.u0) * (1 - keep) * 0.5f;
+      r.u0 += du;
+      r.u1 -= du;
+    } else {
+      float keep = ia / sa, dv = (r.v1 - r.v0) * (1 - keep) * 0.5f;
+      r.v0 += dv;
+      r.v1 -= dv;
+    }
+    SpriteInstance& b = out.background;
+    b = SpriteInstance{};
+    put4(b.center, 0, 0, 0.999f, kSpriteImage);
+    put4(b.axisX, 1, 0, 0, 1);
+    put4(b.axisY, 0, 1, 0, 1);
+    put4(b.uv, r.u0, r.v0, r.u1, r.v1);
+    put4(b.color, 1, 1, 1, 1);
+    out.hasBackground = true;
+  }
+  if ((builds_ & 127) == 0) evictOldLabels();
+}
+
+void DrawListBuilder::addQuad(const SceneObject& o, const Mat4& m) {
+  const Visual& v = o.visual;
+  Vec3 X = column(m, 0) * (v.size.x * 0.5f), Y = column(m, 1) * (v.size.y * 0.5f), C = column(m, 3);
+  if (dot(cross(X, Y), C - eye_) < 0) X = -X;
+  uint32_t first = static_cast<uint32_t>(spriteScratch_.size());
+  SpriteInstance s{};
+  int kind = kSpriteFlat;
+  put4(s.uv, 0, 0, 1, 1);
+  put4(s.shape, std::max(0.0f, v.cornerRadius), 0, 0, 0);
+  if (v.image >= 0 && v.image < static_cast<int>(images_.size()) && images_[static_cast<size_t>(v.image)].present) {
+    const PackedImage& p = images_[static_cast<size_t>(v.image)];
+    kind = kSpriteImage;
+    put4(s.uv, p.rect.u0, p.rect.v0, p.rect.u1, p.rect.v1);
+    if (p.sliceV > 0) {
+      float corner = std::min(p.sliceV * std::fabs(v.size.y),
+                              0.5f * std::min(std::fabs(v.size.x), std::fabs(v.size.y)));
+      s.shape[1] = p.sliceU;
+      s.shape[2] = p.sliceV;
+      s.shape[3] = corner;
+    }
+  }
+  put3(s.center, C, static_cast<float>(kind));
+  put3(s.axisX, X, std::fabs(v.size.x) * 0.5f);
+  put3(s.axisY, Y, std::fabs(v.size.y) * 0.5f);
+  put4(s.color, v.tint.r, v.tint.g, v.tint.b, v.tint.a);
+  spriteScratch_.push_back(s);
+  pushItem(0, v.order, C, first, X.length() + Y.length());
+}
+
+const DrawListBuilder::CachedLabel* DrawListBuilder::layout(const SceneObject& o, const RenderAssets& assets) {
+  const TextLabel& tl = *o.label;
+  const FontAtlas* f = assets.font(tl.font);
+  if (!f) return nullptr;
+  auto [it, fresh] = labels_.try_emplace(o.id());
+  CachedLabel& c = it->second;
+  if (fresh || c.font != f || c.revision != assets.fontRevision(tl.font) || c.lineSpacing != tl.lineSpacing ||
+      c.text != tl.text) {
+    c.text = tl.text;
+    c.font = f;
+    c.revision = assets.fontRevision(tl.font);
+    c.lineSpacing = tl.lineSpacing;
+    // The label's spacing is the line advance in em; the layout wants a factor of the font's own.
+    LayoutOptions lo;
+    lo.lineSpacing = f->lineAdvance() > 0 ? tl.lineSpacing / f->lineAdvance() : 1.0f;
+    layoutText(*f, std::string_view(c.text), c.quads, lo);
+  }
+  c.stamp = builds_;
+  return &c;
+}
+
+void DrawListBuilder::addLabel(const SceneObject& o, const Mat4& m, const RenderAssets& assets, float alpha,
+                               float scale) {
+  const CachedLabel* c = layout(o, assets);
+  if (!c || c->quads.empty()) return;
+  const TextLabel& tl = *o.label;
+  float cs = tl.characterSize * scale;
+  Vec3 X = column(m, 0) * cs, Y = column(m, 1) * cs, C = column(m, 3);
+  if (dot(cross(X, Y), C - eye_) < 0) X = -X;
+  const float kind = static_cast<float>(kSpriteGlyph0 + std::clamp(tl.font, 0, RenderAssets::kMaxFonts - 1));
+  uint32_t first = static_cast<uint32_t>(spriteScratch_.size());
+  float reachX = 0, reachY = 0;
+  for (const TextQuad& q : c->quads) {
+    SpriteInstance s{};
+    float hx = (q.x1 - q.x0) * 0.5f, hy = (q.y1 - q.y0) * 0.5f;
+    put3(s.center, C + X * ((q.x0 + q.x1) * 0.5f) + Y * ((q.y0 + q.y1) * 0.5f), kind);
+    put3(s.axisX, X * hx, hx);
+    put3(s.axisY, Y * hy, hy);
+    put4(s.uv, q.u0, q.v0, q.u1, q.v1);
+    put4(s.color, tl.color.r, tl.color.g, tl.color.b, tl.color.a * alpha);
+    spriteScratch_.push_back(s);
+    reachX = std::max({reachX, std::fabs(q.x0), std::fabs(q.x1)});
+    reachY = std::max({reachY, std::fabs(q.y0), std::fabs(q.y1)});
+  }
+  pushItem(1, 0, C, first, X.length() * reachX + Y.length() * reachY);
+}
+
+void DrawListBuilder::addEffect(const SceneObject& o, const Mat4& m, float sceneTime) {
+  const ParticleEffect& e = *o.effect;
+  const float dur = std::max(e.duration, 1e-3f);
+  const float te = std::clamp(sceneTime - e.startTime, 0.0f, dur);
+  const float u = te / dur;
+  const float sc = (column(m, 0).length() + column(m, 1).length() + column(m, 2).length()) / 3.0f;
+  const Vec3 c = column(m, 3);
+  int kind = e.kind == EffectKind::Sparkle ? kSpriteSparkle : kSpriteGlow;
+  AtlasRect uv;
+  if (e.image >= 0 && e.image < static_cast<int>(images_.size()) && images_[static_cast<size_t>(e.image)].present) {
+    kind = kSpriteImage;
+    uv = images_[static_cast<size_t>(e.image)].rect;
+  }
+  const int n = std::clamp(e.count, 0, 512);
+  uint32_t first = static_cast<uint32_t>(spriteScratch_.size());
+  float reach = 0;
+  for (int i = 0; i < n; ++i) {
+    float z = rnd(e.seed, i, 0) * 2 - 1, phi = rnd(e.seed, i, 1) * 2 * kPi, rxy = std::sqrt(1 - z * z);
+    Vec3 dir{rxy * std::cos(phi), rxy * std::sin(phi), z};
+    Vec3 p;
+    float size, alpha, angle = 0;
+    if (e.kind == EffectKind::Sparkle) {
+      float radius = e.speed * 0.25f * sc * std::cbrt(rnd(e.seed, i, 2));
+      float start = rnd(e.seed, i, 3) * 0.5f, local = (u - start) / 0.5f;
+      if (local <= 0 || local >= 1) continue;
+      alpha = std::sin(kPi * local);
+      size = e.size * sc * (0.5f + 0.5f * rnd(e.seed, i, 4)) * (0.4f + 0.6f * alpha);
+      angle = rnd(e.seed, i, 5) * 2 * kPi + te * 3.0f;
+      p = c + dir * radius + up_ * (u * 0.3f * e.speed * 0.25f * sc);
+      reach = std::max(reach, radius + e.speed * 0.1f * sc);
+    } else {
+      float speed = e.speed * sc * (0.35f + 0.65f * rnd(e.seed, i, 2));
+      float travel = speed * dur * (u - 0.5f * u * u);
+      p = c + dir * travel + Vec3{0, -0.8f * sc * te * te, 0};
+      size = e.size * sc * (0.6f + 0.4f * rnd(e.seed, i, 4)) * (1 - 0.5f * u);
+      alpha = std::pow(1 - u, 1.4f) * std::min(1.0f, u * 20 + 0.05f);
+      reach = std::max(reach, speed * dur * 0.5f + 0.8f * sc * dur * dur);
+    }
+    if (alpha <= 0.002f) continue;
+    float ca = std::cos(angle), sa = std::sin(angle), h = size * 0.5f;
+    Vec3 ax = (right_ * ca + up_ * sa) * h, ay = (up_ * ca - right_ * sa) * h;
+    float shade = 0.85f + 0.3f * rnd(e.seed, i, 6);
+    SpriteInstance s{};
+    put3(s.center, p, static_cast<float>(kind));
+    put3(s.axisX, ax, h);
+    put3(s.axisY, ay, h);
+    put4(s.uv, uv.u0, uv.v0, uv.u1, uv.v1);
+    put4(s.color, std::min(1.0f, e.color.r * shade), std::min(1.0f, e.color.g * shade),
+         std::min(1.0f, e.color.b * shade), e.color.a * alpha);
+    spriteScratch_.push_back(s);
+  }
+  pushItem(2, 0, c, first, reach + e.size * sc);
+}
+
+void DrawListBuilder::evictOldLabels() {
+  for (auto it = labels_.begin(); it != labels_.end();)
+    it = builds_ - it->second.stamp > 120 ? labels_.erase(it) : std::next(it);
+}
+
+}  // namespace eng

@@ -1,0 +1,133 @@
+// What one frame draws, gathered from the scene without GL into arrays a GPU takes as they are.
+//
+// Contract of the gathered frame:
+//   - cubes: every object with visual.kind == Cube that is active (with its parents) and visible,
+//     nearest first (so the depth test rejects hidden faces early);
+//   - sprites: quads, text glyphs and particles of active, visible objects, back to front: by
+//     distance along the view, then quads before text before particles at the same distance, then
+//     by Visual::order, then by creation. Items wholly behind the camera are left out;
+//   - a quad's picture and a label's text never read mirrored: an item seen from its back is
+//     flipped about its vertical axis (so the scenes' negative x scales and plain ones both read
+//     left to right);
+//   - a particle effect is drawn only while it plays, animated from its start time and seed alone,
+//     so the same scene time always draws the same particles; a RisingText effect carries its
+//     object's label, which is drawn only while the effect plays.
+// Building allocates nothing once the arrays have grown, except when a label's text changes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/math/vec.h"
+#include "engine/render/font_atlas.h"
+#include "engine/render/render_assets.h"
+#include "engine/scene/components.h"
+
+namespace eng {
+
+class Engine;
+class SceneObject;
+
+struct CubeInstance {
+  float row0[4], row1[4], row2[4];  // local-to-world matrix, by rows (last column: translation)
+  float uv[4];                      // picture rect in the cube atlas: u0 v0 u1 v1
+  float tint[4];
+};
+static_assert(sizeof(CubeInstance) == 80);
+
+// What the sprite shader does with an instance.
+enum SpriteKind : int {
+  kSpriteFlat = 0,     // tinted rectangle, rounded corners
+  kSpriteImage = 1,    // picture from the image atlas, tinted, rounded, optionally nine-sliced
+  kSpriteGlyph0 = 2,   // glyph from font 0's atlas (font n: kSpriteGlyph0 + n)
+  kSpriteGlyph1 = 3,
+  kSpriteGlow = 4,     // soft round particle
+  kSpriteSparkle = 5,  // four-pointed twinkle
+};
+
+struct SpriteInstance {
+  float center[4];  // world centre, w: SpriteKind
+  float axisX[4];   // world half-extent along the picture's x, w: half width in local units
+  float axisY[4];   // world half-extent along the picture's y, w: half height in local units
+  float uv[4];      // u0 v0 (top-left) u1 v1
+  float color[4];   // straight alpha
+  float shape[4];   // corner radius (local units), slice border u and v (fraction of the
+                    // picture), slice corner size (local units); 0: no rounding / no slicing
+};
+static_assert(sizeof(SpriteInstance) == 96);
+
+// Where each registered picture sits in the packed image atlas.
+struct PackedImage {
+  bool present = false;
+  AtlasRect rect;
+  int width = 0, height = 0;
+  float sliceU = 0, sliceV = 0;  // slice border as a fraction of the picture
+};
+
+// Packs every picture of the registry into one atlas (straight alpha, `padding` pixels of repeated
+// edge around each), filling byId[id]. Returns an empty image when there are no pictures.
+Image packImages(const RenderAssets& assets, std::vector<PackedImage>& byId, int padding = 2);
+
+struct FrameDraw {
+  int width = 0, height = 0;
+  bool hasCamera = false;
+  Color clear{0, 0, 0, 1};
+  Mat4 viewProjection;
+  Vec3 eye, right, up, forward;  // camera position and axes (screen-right is the camera's +x)
+  std::vector<CubeInstance> cubes;
+  std::vector<SpriteInstance> sprites;
+  bool hasBackground = false;
+  SpriteInstance background{};  // in clip coordinates, drawn first with no depth test
+
+  // True when both would put the same pixels on the screen.
+  bool sameAs(const FrameDraw& o) const;
+};
+
+class DrawListBuilder {
+ public:
+  DrawListBuilder();
+  // Where the packed pictures sit; call again whenever the image atlas is packed anew.
+  void setImages(std::vector<PackedImage> byId) { images_ = std::move(byId); }
+  // Fills `out` with the frame the engine's main camera sees of the loaded scene.
+  void build(const Engine& engine, const RenderAssets& assets, FrameDraw& out);
+
+ private:
+  struct Item {
+    int32_t depthKey;
+    uint8_t kind;  // 0 quad, 1 text, 2 particles
+    int order;
+    uint32_t seq;
+    uint32_t first, count;
+  };
+  struct CachedLabel {
+    std::string text;
+    const FontAtlas* font = nullptr;
+    uint64_t revision = 0;
+    float lineSpacing = 0;
+    std::vector<TextQuad> quads;
+    uint64_t stamp = 0;
+  };
+
+  void addQuad(const SceneObject& o, const Mat4& m);
+  void addLabel(const SceneObject& o, const Mat4& m, const RenderAssets& assets, float alpha, float scale);
+  void addEffect(const SceneObject& o, const Mat4& m, float sceneTime);
+  const CachedLabel* layout(const SceneObject& o, const RenderAssets& assets);
+  void pushItem(uint8_t kind, int order, Vec3 center, uint32_t first, float extent);
+  void evictOldLabels();
+
+  std::vector<PackedImage> images_;
+  std::vector<std::pair<float, uint32_t>> cubeOrder_;
+  std::vector<CubeInstance> cubeScratch_;
+  std::vector<SpriteInstance> spriteScratch_;
+  std::vector<Item> items_;
+  std::unordered_map<uint32_t, CachedLabel> labels_;
+  uint64_t builds_ = 0;
+  uint32_t seq_ = 0;
+  // The frame being built.
+  Vec3 eye_, right_, up_, forward_;
+  float near_ = 0.3f;
+};
+
+}  // namespace eng

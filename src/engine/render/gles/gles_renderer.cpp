@@ -1,0 +1,521 @@
+// GLES 3 drawing: a lit, bevelled cube pass and one sorted sprite pass for quads, text and particles.
+#include "engine/render/gles/gles_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "engine/scene/engine.h"
+
+namespace eng {
+
+namespace {
+
+const char* kCubeVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec2 aFace;
+layout(location = 4) in vec4 iRow0;
+layout(location = 5) in vec4 iRow1;
+layout(location = 6) in vec4 iRow2;
+layout(location = 7) in vec4 iUv;
+layout(location = 8) in vec4 iTint;
+uniform mat4 uViewProj;
+uniform vec3 uLight;  // towards the light, world
+uniform vec3 uEye;
+out vec2 vUv;
+out vec3 vColor;
+void main() {
+  vec4 p = vec4(aPos, 1.0);
+  vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+  mat3 m = mat3(iRow0.x, iRow1.x, iRow2.x, iRow0.y, iRow1.y, iRow2.y, iRow0.z, iRow1.z, iRow2.z);
+  vec3 n = normalize(m * aNormal);
+  vec3 v = normalize(uEye - w);
+  // Sky and ground light, a warm key light and a cool rim so the stack reads as solid; the
+  // rounded edges are in the pictures' own bevel. Lit per corner: a face is flat.
+  vec3 hemi = mix(vec3(0.36, 0.34, 0.40), vec3(0.72, 0.75, 0.84), n.y * 0.5 + 0.5);
+  float key = max(dot(n, uLight), 0.0);
+  float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+  vec3 tint = iUv.x < 0.0 ? iTint.rgb * 0.92 : iTint.rgb;
+  vColor = tint * (hemi + vec3(0.62, 0.58, 0.52) * key) + vec3(0.18, 0.22, 0.30) * rim;
+  // A cube without a picture (uv -1) shows its tint alone.
+  vUv = iUv.x < 0.0 ? vec2(-1.0) : vec2(mix(iUv.x, iUv.z, aFace.x), mix(iUv.w, iUv.y, aFace.y));
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kCubeFs = R"(#version 300 es
+precision highp float;
+uniform sampler2D uAtlas;
+in vec2 vUv;
+in vec3 vColor;
+out vec4 oColor;
+void main() {
+  vec3 tex = vUv.x < 0.0 ? vec3(1.0) : texture(uAtlas, vUv).rgb;
+  oColor = vec4(min(tex * vColor, vec3(1.0)), 1.0);
+}
+)";
+
+const char* kSpriteVs = R"(#version 300 es
+layout(location = 0) in vec4 iCenter;
+layout(location = 1) in vec4 iAxisX;
+layout(location = 2) in vec4 iAxisY;
+layout(location = 3) in vec4 iUv;
+layout(location = 4) in vec4 iColor;
+layout(location = 5) in vec4 iShape;
+uniform mat4 uViewProj;
+out vec2 vQ;
+flat out vec4 vUv;
+flat out vec4 vColor;
+flat out vec4 vShape;
+flat out vec3 vInfo;
+void main() {
+  vec2 q = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+  vec3 w = iCenter.xyz + iAxisX.xyz * q.x + iAxisY.xyz * q.y;
+  vQ = q;
+  vUv = iUv;
+  vColor = iColor;
+  vShape = iShape;
+  vInfo = vec3(iCenter.w, iAxisX.w, iAxisY.w);
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kSpriteFs = R"(#version 300 es
+precision highp float;
+uniform sampler2D uImages;
+uniform sampler2D uFont0;
+uniform sampler2D uFont1;
+uniform vec4 uFontInfo[2];  // atlas width, height, field range in pixels, 0
+in vec2 vQ;
+flat in vec4 vUv;
+flat in vec4 vColor;
+flat in vec4 vShape;
+flat in vec3 vInfo;
+out vec4 oColor;
+
+float slice(float t, float c, float b) {
+  if (t < c) return t / c * b;
+  if (t > 1.0 - c) return 1.0 - (1.0 - t) / c * b;
+  return b + (t - c) / (1.0 - 2.0 * c) * (1.0 - 2.0 * b);
+}
+
+void main() {
+  int kind = int(vInfo.x + 0.5);
+  vec2 halfSize = max(vInfo.yz, vec2(1e-5));
+  vec2 t = vQ * 0.5 + 0.5;
+  vec2 uv = vec2(mix(vUv.x, vUv.z, t.x), mix(vUv.w, vUv.y, t.y));
+  // Derivatives are taken here, where every fragment of the quad takes the same path.
+  vec2 duv = fwidth(uv);
+  vec2 p = vQ * halfSize;
+  vec2 dp = fwidth(p);
+  vec4 tint = vec4(vColor.rgb * vColor.a, vColor.a);
+  vec4 c;
+  if (kind <= 1) {
+    float cover = 1.0;
+    float r = min(vShape.x, min(halfSize.x, halfSize.y));
+    if (r > 0.0) {
+      vec2 d = abs(p) - (halfSize - r);
+      float dist = length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - r;
+      cover = clamp(0.5 - dist / max(max(dp.x, dp.y), 1e-6), 0.0, 1.0);
+    }
+    c = tint * cover;
+    if (kind == 1) {
+      if (vShape.w > 0.0) {
+        vec2 cf = min(vec2(vShape.w) / (2.0 * halfSize), vec2(0.5));
+        vec2 s = vec2(slice(t.x, cf.x, vShape.y), slice(t.y, cf.y, vShape.z));
+        uv = vec2(mix(vUv.x, vUv.z, s.x), mix(vUv.w, vUv.y, s.y));
+      }
+      c *= textureLod(uImages, uv, 0.0);
+    }
+  } else if (kind <= 3) {
+    int f = kind - 2;
+    vec4 info = uFontInfo[f];
+    float d = f == 0 ? textureLod(uFont0, uv, 0.0).r : textureLod(uFont1, uv, 0.0).r;
+    // The field falls by 0.5 over `range` atlas pixels; smooth over one screen pixel.
+    float perPixel = 0.5 / max(info.z, 1.0);
+    float footprint = max(duv.x * info.x, duv.y * info.y);
+    float w = max(0.5 * footprint * perPixel, 0.004);
+    float body = smoothstep(0.5 - w, 0.5 + w, d);
+    // A thin dark outline keeps light text readable on light pictures.
+    float edge = 0.5 - 1.4 * perPixel;
+    float outline = smoothstep(edge - w, edge + w, d) * 0.45 * vColor.a;
+    c = tint * body + vec4(0.0, 0.0, 0.0, outline) * (1.0 - body);
+  } else if (kind == 4) {
+    float g = 1.0 - smoothstep(0.0, 1.0, length(vQ));
+    c = tint * (g * g);
+    c.a *= 0.6;  // partly additive: glows brighten what lies behind
+  } else {
+    vec2 q = abs(vQ);
+    float rays = exp(-q.x * 9.0) * (1.0 - q.y) + exp(-q.y * 9.0) * (1.0 - q.x);
+    float s = clamp(rays * 0.9 + exp(-dot(vQ, vQ) * 9.0), 0.0, 1.0);
+    c = tint * s;
+    c.a *= 0.6;
+  }
+  if (c.a <= 0.0 && c.r <= 0.0) discard;
+  oColor = c;
+}
+)";
+
+unsigned compile(GLenum type, const char* src, std::string& error) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    for (char* c = log; *c; ++c)
+      if (*c == '\n') *c = ' ';
+    error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+unsigned link(const char* vs, const char* fs, std::string& error) {
+  GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return 0;
+  GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("shaders do not link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+// 24 corners (4 per face) of a unit cube: position, normal, picture right, picture coordinates.
+// Pictures stand upright on the side faces; each face is counter-clockwise seen from outside.
+void cubeMesh(std::vector<float>& v, std::vector<uint16_t>& idx) {
+  const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  const Vec3 ups[6] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, 1, 0}};
+  const float st[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int f = 0; f < 6; ++f) {
+    Vec3 n = normals[f], u = ups[f], r = cross(n, u);
+    for (auto& c : st) {
+      Vec3 p = n * 0.5f + r * (c[0] - 0.5f) + u * (c[1] - 0.5f);
+      float vert[11] = {p.x, p.y, p.z, n.x, n.y, n.z, r.x, r.y, r.z, c[0], c[1]};
+      v.insert(v.end(), vert, vert + 11);
+    }
+    uint16_t b = static_cast<uint16_t>(f * 4);
+    uint16_t tri[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2), b,
+                       static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
+    idx.insert(idx.end(), tri, tri + 6);
+  }
+}
+
+void instanceAttribs(int firstLocation, int count, int stride) {
+  for (int i = 0; i < count; ++i) {
+    GLuint loc = static_cast<GLuint>(firstLocation + i);
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(static_cast<uintptr_t>(i * 16)));
+    glVertexAttribDivisor(loc, 1);
+  }
+}
+
+unsigned makeTexture(int w, int h, GLenum format, const void* pixels, bool mipmaps) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  GLenum internal = format == GL_RED ? GL_R8 : GL_RGBA8;
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (mipmaps && format == GL_RGBA) {
+    // Made here rather than by glGenerateMipmap, which costs a software rasteriser ~0.1 s at start.
+    std::vector<uint8_t> level(static_cast<const uint8_t*>(pixels), static_cast<const uint8_t*>(pixels) + size_t(w) * h * 4);
+    std::vector<uint8_t> smaller;
+    int lw = w, lh = h;
+    for (int l = 1; lw > 1 || lh > 1; ++l) {
+      int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
+      smaller.assign(size_t(nw) * nh * 4, 0);
+      for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x)
+          for (int c = 0; c < 4; ++c) {
+            int x0 = std::min(2 * x, lw - 1), x1 = std::min(2 * x + 1, lw - 1);
+            int y0 = std::min(2 * y, lh - 1), y1 = std::min(2 * y + 1, lh - 1);
+            int sum = level[(size_t(y0) * lw + x0) * 4 + c] + level[(size_t(y0) * lw + x1) * 4 + c] +
+                      level[(size_t(y1) * lw + x0) * 4 + c] + level[(size_t(y1) * lw + x1) * 4 + c];
+            smaller[(size_t(y) * nw + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+          }
+      glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, smaller.data());
+      level.swap(smaller);
+      lw = nw;
+      lh = nh;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  return t;
+}
+
+// Grows a GL buffer to hold at least `bytes` (doubling) and writes `data` at its start.
+void upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace
+
+GlesRenderer::GlesRenderer(const RenderAssets& assets) : assets_(assets) {
+  next_.cubes.reserve(512);
+  next_.sprites.reserve(2048);
+  shown_.cubes.reserve(512);
+  shown_.sprites.reserve(2048);
+}
+
+GlesRenderer::~GlesRenderer() { release(); }
+
+void GlesRenderer::release() {
+  GLuint progs[2] = {cubeProg_, spriteProg_};
+  for (GLuint p : progs)
+    if (p) glDeleteProgram(p);
+  GLuint vaos[3] = {cubeVao_, spriteVao_, backgroundVao_};
+  glDeleteVertexArrays(3, vaos);
+  GLuint bufs[5] = {cubeMesh_, cubeIndices_, cubeInstances_, spriteInstances_, backgroundInstance_};
+  glDeleteBuffers(5, bufs);
+  GLuint texs[2 + RenderAssets::kMaxFonts] = {cubeTex_, imageTex_};
+  for (int i = 0; i < RenderAssets::kMaxFonts; ++i) texs[2 + i] = fontTex_[i];
+  glDeleteTextures(2 + RenderAssets::kMaxFonts, texs);
+  cubeProg_ = spriteProg_ = 0;
+}
+
+bool GlesRenderer::init(std::string& error) {
+  cubeProg_ = link(kCubeVs, kCubeFs, error);
+  if (!cubeProg_) return false;
+  spriteProg_ = link(kSpriteVs, kSpriteFs, error);
+  if (!spriteProg_) return false;
+  cubeViewProj_ = glGetUniformLocation(cubeProg_, "uViewProj");
+  cubeLight_ = glGetUniformLocation(cubeProg_, "uLight");
+  cubeEye_ = glGetUniformLocation(cubeProg_, "uEye");
+  cubeAtlas_ = glGetUniformLocation(cubeProg_, "uAtlas");
+  spriteViewProj_ = glGetUniformLocation(spriteProg_, "uViewProj");
+  spriteImages_ = glGetUniformLocation(spriteProg_, "uImages");
+  spriteFont0_ = glGetUniformLocation(spriteProg_, "uFont0");
+  spriteFont1_ = glGetUniformLocation(spriteProg_, "uFont1");
+  spriteFontInfo_ = glGetUniformLocation(spriteProg_, "uFontInfo");
+
+  std::vector<float> verts;
+  std::vector<uint16_t> idx;
+  cubeMesh(verts, idx);
+  glGenVertexArrays(1, &cubeVao_);
+  glBindVertexArray(cubeVao_);
+  glGenBuffers(1, &cubeMesh_);
+  glBindBuffer(GL_ARRAY_BUFFER, cubeMesh_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
+  const int stride = 11 * sizeof(float);
+  const int offsets[4] = {0, 3, 6, 9}, sizes[4] = {3, 3, 3, 2};
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(static_cast<uintptr_t>(offsets[i] * sizeof(float))));
+  }
+  glGenBuffers(1, &cubeIndices_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cubeIndices_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &cubeInstances_);
+  glBindBuffer(GL_ARRAY_BUFFER, cubeInstances_);
+  instanceAttribs(4, 5, sizeof(CubeInstance));
+
+  glGenVertexArrays(1, &spriteVao_);
+  glBindVertexArray(spriteVao_);
+  glGenBuffers(1, &spriteInstances_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteInstances_);
+  instanceAttribs(0, 6, sizeof(SpriteInstance));
+
+  glGenVertexArrays(1, &backgroundVao_);
+  glBindVertexArray(backgroundVao_);
+  glGenBuffers(1, &backgroundInstance_);
+  glBindBuffer(GL_ARRAY_BUFFER, backgroundInstance_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(SpriteInstance), nullptr, GL_DYNAMIC_DRAW);
+  instanceAttribs(0, 6, sizeof(SpriteInstance));
+  glBindVertexArray(0);
+
+  uploadAssets();
+  GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(err) + " while setting up the renderer";
+    return false;
+  }
+  return true;
+}
+
+void GlesRenderer::uploadAssets() {
+  static const uint8_t white[4] = {255, 255, 255, 255};
+  if (uploadedCubes_ != assets_.cubeRevision() || !cubeTex_) {
+    glDeleteTextures(1, &cubeTex_);
+    const Image& cubes = assets_.cubeAtlas();
+    cubeTex_ = cubes.empty() ? makeTexture(1, 1, GL_RGBA, white, false)
+                             : makeTexture(cubes.width, cubes.height, GL_RGBA, cubes.rgba.data(), true);
+    uploadedCubes_ = assets_.cubeRevision();
+  }
+  if (uploadedImages_ != assets_.imagesRevision() || !imageTex_) {
+    glDeleteTextures(1, &imageTex_);
+    std::vector<PackedImage> byId;
+    Image images = packImages(assets_, byId);
+    premultiply(images);  // so filtering blends colours by their coverage
+    imageTex_ = images.empty() ? makeTexture(1, 1, GL_RGBA, white, false)
+                               : makeTexture(images.width, images.height, GL_RGBA, images.rgba.data(), false);
+    builder_.setImages(std::move(byId));
+    uploadedImages_ = assets_.imagesRevision();
+  }
+  for (int i = 0; i < RenderAssets::kMaxFonts; ++i) {
+    if (uploadedFonts_[i] == assets_.fontRevision(i) && fontTex_[i]) continue;
+    glDeleteTextures(1, &fontTex_[i]);
+    const FontAtlas* f = assets_.font(i);
+    static const uint8_t zero = 0;
+    fontTex_[i] = f ? makeTexture(f->width(), f->height(), GL_RED, f->pixels().data(), false)
+                    : makeTexture(1, 1, GL_RED, &zero, false);
+    fontSize_[i][0] = f ? static_cast<float>(f->width()) : 1;
+    fontSize_[i][1] = f ? static_cast<float>(f->height()) : 1;
+    fontRange_[i] = f ? f->sdfPixelRange() : 1;
+    uploadedFonts_[i] = assets_.fontRevision(i);
+  }
+  uploadedRevision_ = assets_.revision();
+  drawnOnce_ = false;
+}
+
+bool GlesRenderer::gather(const Engine& engine) {
+  if (uploadedRevision_ != assets_.revision()) uploadAssets();
+  builder_.build(engine, assets_, next_);
+  return !drawnOnce_ || !next_.sameAs(shown_);
+}
+
+void GlesRenderer::draw() {
+  const FrameDraw& f = next_;
+  stats_ = {};
+  glViewport(0, 0, f.width, f.height);
+  glDepthMask(GL_TRUE);
+  glClearColor(f.clear.r, f.clear.g, f.clear.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (f.hasCamera) {
+    static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, imageTex_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, fontTex_[0]);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, fontTex_[1]);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, cubeTex_);
+
+    if (f.hasBackground) {
+      glUseProgram(spriteProg_);
+      glUniformMatrix4fv(spriteViewProj_, 1, GL_FALSE, identity);
+      glUniform1i(spriteImages_, 0);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+      glBindVertexArray(backgroundVao_);
+      glBindBuffer(GL_ARRAY_BUFFER, backgroundInstance_);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(SpriteInstance), &f.background);
+      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
+      ++stats_.drawCalls;
+    }
+
+    if (!f.cubes.empty()) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LESS);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      glFrontFace(GL_CCW);
+      glUseProgram(cubeProg_);
+      glUniformMatrix4fv(cubeViewProj_, 1, GL_FALSE, f.viewProjection.m);
+      // Key light from the upper left, in front of the stack, as seen by the camera.
+      Vec3 light = normalize(f.right * -0.45f + f.up * 0.75f + f.forward * -0.55f);
+      glUniform3f(cubeLight_, light.x, light.y, light.z);
+      glUniform3f(cubeEye_, f.eye.x, f.eye.y, f.eye.z);
+      glUniform1i(cubeAtlas_, 3);
+      glBindVertexArray(cubeVao_);
+      upload(cubeInstances_, cubeCapacity_, f.cubes.data(), f.cubes.size() * sizeof(CubeInstance));
+      glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(f.cubes.size()));
+      ++stats_.drawCalls;
+      stats_.cubes = static_cast<int>(f.cubes.size());
+    }
+
+    if (!f.sprites.empty()) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(spriteProg_);
+      glUniformMatrix4fv(spriteViewProj_, 1, GL_FALSE, f.viewProjection.m);
+      glUniform1i(spriteImages_, 0);
+      glUniform1i(spriteFont0_, 1);
+      glUniform1i(spriteFont1_, 2);
+      float info[8] = {fontSize_[0][0], fontSize_[0][1], fontRange_[0], 0,
+                       fontSize_[1][0], fontSize_[1][1], fontRange_[1], 0};
+      glUniform4fv(spriteFontInfo_, 2, info);
+      glBindVertexArray(spriteVao_);
+      upload(spriteInstances_, spriteCapacity_, f.sprites.data(), f.sprites.size() * sizeof(SpriteInstance));
+      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(f.sprites.size()));
+      ++stats_.drawCalls;
+      stats_.sprites = static_cast<int>(f.sprites.size());
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+  }
+  std::swap(next_, shown_);
+  drawnOnce_ = true;
+}
+
+void GlesRenderer::drawFrame(Engine& engine) {
+  gather(engine);
+  draw();
+}
+
+bool GlesRenderer::readPixels(Image& out) {
+  int w = shown_.width, h = shown_.height;
+  if (w <= 0 || h <= 0) return false;
+  if (out.width != w || out.height != h) out = Image(w, h);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  // GL's rows run bottom-up; pictures run top-down.
+  const size_t row = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t>& px = out.rgba;
+  for (int y = 0; y < h / 2; ++y)
+    std::swap_ranges(px.begin() + static_cast<long>(y * row), px.begin() + static_cast<long>((y + 1) * row),
+                     px.begin() + static_cast<long>((h - 1 - y) * row));
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  return true;
+}
+
+bool GlesRenderer::screenshot(const std::string& path) {
+  return readPixels(readback_) && writePng(path, readback_);
+}
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+// The OpenGL ES 3.0 renderer (WebGL2 in the browser): cubes in one instanced draw, sprites in another.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/image.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+// Contract: every call needs the GLES 3 context it was initialised in to be current. The assets
+// outlive the renderer; when their revision moves they are uploaded again before the next frame.
+// A frame is: gather() (CPU, allocation-free once warm) then draw() into the bound default
+// framebuffer at the engine's screen size; drawFrame() does both. The platform presents.
+class GlesRenderer final : public RenderBackend {
+ public:
+  struct Stats {
+    int drawCalls = 0;
+    int cubes = 0;
+    int sprites = 0;
+  };
+
+  explicit GlesRenderer(const RenderAssets& assets);
+  ~GlesRenderer() override;
+  GlesRenderer(const GlesRenderer&) = delete;
+  GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+  // Builds the shaders and uploads the assets; false with a one-line error.
+  bool init(std::string& error);
+
+  void drawFrame(Engine& engine) override;
+  // Writes the frame last drawn (read from the back buffer: call before presenting it).
+  bool screenshot(const std::string& path) override;
+
+  // Collects what the main camera sees; true when it differs from the frame drawn last (or none
+  // was drawn yet), so a platform can skip drawing and presenting an unchanged screen.
+  bool gather(const Engine& engine);
+  // Draws what gather() collected.
+  void draw();
+  // Reads the back buffer into `out` (row 0 on top, opaque).
+  bool readPixels(Image& out);
+
+  const Stats& stats() const { return stats_; }
+  const FrameDraw& lastFrame() const { return shown_; }
+  // GL names of the uploaded atlases (the render benchmark draws its reference frame from them).
+  unsigned cubeAtlasTexture() const { return cubeTex_; }
+  unsigned fontTexture(int font) const { return font >= 0 && font < RenderAssets::kMaxFonts ? fontTex_[font] : 0; }
+
+ private:
+  void uploadAssets();
+  void release();
+
+  const RenderAssets& assets_;
+  DrawListBuilder builder_;
+  FrameDraw next_, shown_;
+  bool drawnOnce_ = false;
+  uint64_t uploadedRevision_ = 0, uploadedImages_ = 0, uploadedCubes_ = 0;
+  uint64_t uploadedFonts_[RenderAssets::kMaxFonts] = {};
+  Stats stats_;
+  Image readback_;
+
+  unsigned cubeProg_ = 0, spriteProg_ = 0;
+  unsigned cubeVao_ = 0, cubeMesh_ = 0, cubeIndices_ = 0, cubeInstances_ = 0;
+  unsigned spriteVao_ = 0, spriteInstances_ = 0, backgroundVao_ = 0, backgroundInstance_ = 0;
+  size_t cubeCapacity_ = 0, spriteCapacity_ = 0;
+  unsigned cubeTex_ = 0, imageTex_ = 0, fontTex_[RenderAssets::kMaxFonts] = {};
+  float fontSize_[RenderAssets::kMaxFonts][2] = {};
+  float fontRange_[RenderAssets::kMaxFonts] = {};
+  // Uniform locations.
+  int cubeViewProj_ = -1, cubeLight_ = -1, cubeEye_ = -1, cubeAtlas_ = -1;
+  int spriteViewProj_ = -1, spriteImages_ = -1, spriteFont0_ = -1, spriteFont1_ = -1, spriteFontInfo_ = -1;
+};
+
+}  // namespace eng
