@@ -1,0 +1,131 @@
+// The real game binary in a window under Xvfb: scripted runs, screenshots checked for what must show.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/wait.h>
+#include <fstream>
+#include <sstream>
+
+#include "engine/scene/engine.h"
+#include "game/game.h"
+#include "support.h"
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string output;  // stdout and stderr
+};
+
+Outcome run(const std::string& args, const std::string& env = "") {
+  // The game runs as a player's would here: with whatever sound device the machine has, or none.
+  std::string cmd = "env -u ALSOFT_DRIVERS " + env + " " + CUBETRIO_BINARY + " " + args + " 2>&1";
+  Outcome r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string writeScript(const std::string& name, const std::string& text) {
+  std::string path = e2e::outputPath(name);
+  std::ofstream(path) << text;
+  return path;
+}
+
+// Where the first scene's objects are drawn at 1280 x 720, from the engine's own camera math.
+eng::Vec2 screenPoint(const char* object) {
+  eng::Engine e;
+  e.screen() = {1280, 720};
+  game::registerGame(e);
+  e.openScene(0);
+  e.applyPendingSceneLoad();
+  return *e.worldToScreen(e.find(object)->position());
+}
+
+struct Shot {
+  eng::Image img;
+  eng::Rgba at(eng::Vec2 p, int dx = 0, int dy = 0) const {
+    return img.pixel(static_cast<int>(p.x) + dx, img.height - 1 - static_cast<int>(p.y) - dy);
+  }
+  static int diff(eng::Rgba a, eng::Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+  // Pixels of a (2r+1)^2 box around p that differ from the background by more than a little.
+  int differing(eng::Vec2 p, int r, eng::Rgba background) const {
+    int n = 0;
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) n += diff(at(p, dx, dy), background) > 30;
+    return n;
+  }
+};
+
+Shot screenshot(const std::string& name, const std::string& extra = "") {
+  std::string path = e2e::outputPath(name);
+  std::remove(path.c_str());
+  Outcome r = run("--store " + e2e::outputPath("e2e-save.json") + " --seed 7 --screenshot " + path + " " + extra);
+  EXPECT_EQ(r.code, 0) << r.output;
+  Shot s{e2e::readPng(path)};
+  EXPECT_EQ(s.img.width, 1280) << r.output;
+  EXPECT_EQ(s.img.height, 720);
+  return s;
+}
+
+TEST(EndToEnd, FirstSceneShowsItsCubeAndLabelOnTheBackground) {
+  Shot s = screenshot("e2e-first-scene.png", "--frames 10");
+  ASSERT_FALSE(s.img.empty());
+  eng::Rgba background = s.at({4, 4});
+  // Not blank: the corners are background, the cube and its label are not.
+  for (eng::Vec2 corner : {eng::Vec2{4, 4}, eng::Vec2{1275, 4}, eng::Vec2{4, 715}, eng::Vec2{1275, 715}})
+    EXPECT_LT(Shot::diff(s.at(corner), background), 10);
+  eng::Vec2 cube = screenPoint("DemoCube"), label = screenPoint("DemoLabel");
+  EXPECT_GT(s.differing(cube, 12, background), 500) << "no cube at " << cube.x << "," << cube.y;
+  EXPECT_GT(s.differing(label, 14, background), 40) << "no text at " << label.x << "," << label.y;
+  // Between them there is only background.
+  eng::Vec2 between{(cube.x + label.x) / 2, (cube.y + label.y) / 2};
+  EXPECT_EQ(s.differing(between, 10, background), 0);
+}
+
+TEST(EndToEnd, ATapInTheWindowTurnsTheCubeThatIsDrawnThere) {
+  std::string dump = e2e::outputPath("e2e-tap-state.json");
+  std::string script = writeScript("e2e-tap.txt", "# taps where the cube is drawn\n5 tap-object DemoCube\n");
+  Shot before = screenshot("e2e-before-tap.png", "--frames 12");
+  Shot after = screenshot("e2e-after-tap.png", "--frames 12 --input " + script + " --dump-state " + dump);
+  eng::Vec2 cube = screenPoint("DemoCube");
+  int changed = 0;
+  for (int dy = -30; dy <= 30; ++dy)
+    for (int dx = -30; dx <= 30; ++dx) changed += Shot::diff(before.at(cube, dx, dy), after.at(cube, dx, dy)) > 30;
+  EXPECT_GT(changed, 100) << "the turned cube looks the same";
+  // The rest of the screen did not move.
+  EXPECT_EQ(Shot::diff(before.at(screenPoint("DemoLabel")), after.at(screenPoint("DemoLabel"))), 0);
+  std::ifstream in(dump);
+  auto state = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(state.is_discarded());
+  EXPECT_EQ(state["statics"]["DemoCounter.presses"], 1);
+}
+
+TEST(EndToEnd, WithoutADisplayItSaysHowToRunInstead) {
+  Outcome r = run("--frames 1", "-u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("browser"), std::string::npos) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+}
+
+TEST(EndToEnd, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  Outcome r = run("--frames 2 --screenshot /nonexistent-dir/x.png");
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.output.find("screenshot"), std::string::npos) << r.output;
+}
+
+TEST(EndToEnd, AScriptNamingNothingInViewFailsWithItsLine) {
+  std::string script = writeScript("e2e-bad.txt", "3 tap-object NoSuchThing\n");
+  Outcome r = run("--input " + script);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.output.find("line 1"), std::string::npos) << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The GLES renderer in a hidden window: what lands where on the screen, read back pixel by pixel.
+#include "engine/render/gles/gles_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/scene/engine.h"
+#include "support.h"
+
+namespace {
+
+constexpr eng::Color kClear{0, 0, 0, 1};
+
+struct GlesRendererTest : ::testing::Test {
+  static inline e2e::GlWindow* window = nullptr;
+  static void SetUpTestSuite() { window = new e2e::GlWindow; }
+  static void TearDownTestSuite() {
+    delete window;
+    window = nullptr;
+  }
+
+  eng::Engine e;
+  eng::RenderAssets assets;
+  std::unique_ptr<eng::GlesRenderer> renderer;
+  eng::Image shot;
+
+  void SetUp() override {
+    if (!window->ok()) GTEST_SKIP() << "no display";
+    e.screen() = {320, 240};
+    auto& cam = e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0);
+    cam.camera = eng::Camera{};
+    cam.camera->clear = kClear;
+    // Picture 0 is solid white, the plain face is solid white too.
+    assets.setCubeAtlas(eng::Image(8, 8, {255, 255, 255, 255}), {{0, 0, 1, 1}}, 0);
+    assets.setImage(5, eng::Image(16, 16, {0, 255, 0, 255}));
+    assets.setFont(0, eng::FontAtlas(e2e::latinFont()));
+    assets.setFont(1, eng::FontAtlas(e2e::japaneseFont()));
+    renderer = std::make_unique<eng::GlesRenderer>(assets);
+    std::string error;
+    ASSERT_TRUE(renderer->init(error)) << error;
+  }
+  void TearDown() override { renderer.reset(); }
+
+  void draw(const char* name = nullptr) {
+    e.frame(1.0f / 60);
+    renderer->drawFrame(e);
+    ASSERT_TRUE(renderer->readPixels(shot));
+    if (name) eng::writePng(e2e::outputPath(name), shot);
+  }
+  // The picture is top-down; screen points count from the bottom.
+  eng::Rgba at(eng::Vec2 p) const {
+    return shot.pixel(static_cast<int>(p.x), shot.height - 1 - static_cast<int>(p.y));
+  }
+  eng::Rgba atWorld(eng::Vec3 w) const { return at(*e.worldToScreen(w)); }
+  static bool isClear(eng::Rgba p) { return p.r < 8 && p.g < 8 && p.b < 8; }
+  eng::SceneObject& cube(const char* name, eng::Vec3 p) {
+    auto& o = e.create(name).at(p.x, p.y, p.z).box();
+    o.visual.kind = eng::VisualKind::Cube;
+    o.visual.image = 0;
+    return o;
+  }
+  eng::SceneObject& quad(const char* name, eng::Vec3 p, eng::Color tint, eng::Vec2 size = {2, 2}) {
+    auto& o = e.create(name).at(p.x, p.y, p.z);
+    o.visual.kind = eng::VisualKind::Quad;
+    o.visual.tint = tint;
+    o.visual.size = size;
+    return o;
+  }
+};
+
+TEST_F(GlesRendererTest, CubesAreDrawnWherePickingFindsThem) {
+  // Screen-right is the camera's +x: for this camera world -x lands on the right half.
+  cube("Right", {-3, 0, -10});
+  draw("renderer-cube.png");
+  eng::Vec2 p = *e.worldToScreen({-3, 0, -10});
+  EXPECT_GT(p.x, 160);
+  EXPECT_FALSE(isClear(at(p)));
+  ASSERT_NE(e.pick(p), nullptr);
+  EXPECT_EQ(e.pick(p)->name(), "Right");
+  EXPECT_TRUE(isClear(atWorld({3, 0, -10})));
+  EXPECT_TRUE(isClear(at({2, 2})));
+  // Lit: the face towards the camera is neither black nor blown out.
+  eng::Rgba c = at(p);
+  EXPECT_GT(c.r, 80);
+  EXPECT_LT(c.r, 255);
+}
+
+TEST_F(GlesRendererTest, InactiveAndInvisibleObjectsAreNotDrawn) {
+  auto& hidden = cube("Hidden", {0, 0, -10});
+  hidden.setVisible(false);
+  auto& parent = e.create("Parent");
+  auto& child = cube("Child", {3, 0, -10});
+  child.setParent(&parent);
+  parent.setActive(false);
+  auto& q = quad("Quad", {-3, 0, -10}, {1, 0, 0, 1});
+  q.setVisible(false);
+  draw();
+  for (eng::Vec3 w : {eng::Vec3{0, 0, -10}, eng::Vec3{3, 0, -10}, eng::Vec3{-3, 0, -10}})
+    EXPECT_TRUE(isClear(atWorld(w))) << w.x;
+  EXPECT_EQ(renderer->stats().cubes, 0);
+}
+
+TEST_F(GlesRendererTest, TransparentQuadsBlendBackToFrontWhateverTheirCreationOrder) {
+  quad("NearRedHalf", {0, 0, -5}, {1, 0, 0, 0.5f});
+  quad("FarBlue", {0, 0, -8}, {0, 0, 1, 1}, {4, 4});
+  draw("renderer-blend.png");
+  eng::Rgba mid = atWorld({0, 0, -5});
+  EXPECT_NEAR(mid.r, 128, 12);
+  EXPECT_NEAR(mid.b, 128, 12);
+  // A quad hides behind a cube in front of it.
+  cube("Wall", {2.5f, 0, -6});
+  quad("Behind", {2.5f, 0, -9}, {0, 1, 0, 1});
+  draw();
+  eng::Rgba w = atWorld({2.5f, 0, -6});
+  EXPECT_LT(w.g, w.r + 40);
+}
+
+TEST_F(GlesRendererTest, RoundedCornersAndPicturesOnQuads) {
+  auto& q = quad("Round", {0, 0, -6}, {1, 1, 1, 1}, {4, 4});
+  q.visual.cornerRadius = 1.5f;
+  q.visual.image = 5;  // green picture
+  draw("renderer-round.png");
+  eng::Rgba centre = atWorld({0, 0, -6});
+  EXPECT_GT(centre.g, 200);
+  EXPECT_LT(centre.r, 40);
+  EXPECT_TRUE(isClear(atWorld({1.95f, 1.95f, -6})));  // the corner is cut away
+  EXPECT_GT(atWorld({1.9f, 0, -6}).g, 200);           // the edge's middle is not
+}
+
+TEST_F(GlesRendererTest, LabelsDrawInBothFontsAndSkipAFontThatIsMissing) {
+  struct Case {
+    const char* text;
+    int font;
+    bool drawn;
+  };
+  const Case cases[] = {{"HH", 0, true}, {"得点", 1, true}, {"HH", 7, false}};
+  for (const Case& c : cases) {
+    auto& o = e.create("Label").at(0, 0, -6).scaled(-1, 1, 1);
+    o.label = eng::TextLabel{c.text};
+    o.label->font = c.font;
+    draw(c.font == 1 ? "renderer-japanese.png" : nullptr);
+    int lit = 0;
+    for (size_t i = 0; i < shot.rgba.size(); i += 4) lit += shot.rgba[i] > 128;
+    EXPECT_EQ(lit > 100, c.drawn) << c.text << " font " << c.font << " lit " << lit;
+    e.destroy(o);
+  }
+}
+
+TEST_F(GlesRendererTest, GatherTellsWhetherTheScreenWouldChange) {
+  auto& c = cube("C", {0, 0, -10});
+  e.frame(1.0f / 60);
+  EXPECT_TRUE(renderer->gather(e));  // nothing drawn yet
+  renderer->draw();
+  e.frame(1.0f / 60);
+  EXPECT_FALSE(renderer->gather(e));
+  c.setLocalRotation(eng::euler(0, 10, 0));
+  e.frame(1.0f / 60);
+  EXPECT_TRUE(renderer->gather(e));
+  renderer->draw();
+  e.screen().width = 300;
+  EXPECT_TRUE(renderer->gather(e));
+}
+
+TEST_F(GlesRendererTest, ParticlesShowWhilePlayingAndAreGoneAfter) {
+  auto& fx = e.create("Burst").at(0, 0, -6);
+  fx.effect = eng::ParticleEffect{};
+  fx.effect->color = {1, 1, 0, 1};
+  fx.effect->duration = 0.5f;
+  fx.playEffect();
+  for (int i = 0; i < 5; ++i) draw();
+  EXPECT_GT(renderer->stats().sprites, 0);
+  for (int i = 0; i < 40; ++i) draw();
+  EXPECT_EQ(renderer->stats().sprites, 0);
+  EXPECT_EQ(e.find("Burst"), nullptr);  // it ended itself
+}
+
+TEST_F(GlesRendererTest, SteadyFramesAllocateNothing) {
+  for (int i = 0; i < 100; ++i) cube("C", {static_cast<float>(i % 10) - 5, static_cast<float>(i / 10) - 5, -25});
+  quad("Q", {0, 0, -6}, {1, 1, 1, 0.5f});
+  auto& l = e.create("L").at(0, 1, -6).scaled(-1, 1, 1);
+  l.label = eng::TextLabel{"Score 100"};
+  for (int i = 0; i < 5; ++i) renderer->drawFrame(e);
+  long before = e2e::allocations();
+  for (int i = 0; i < 100; ++i) {
+    e.frame(1.0f / 60);
+    renderer->drawFrame(e);
+  }
+  EXPECT_EQ(e2e::allocations() - before, 0);
+}
+
+}  // namespace
