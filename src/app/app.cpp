@@ -17,6 +17,8 @@
 #include "engine/store/store_file.h"
 #include "game/monetization/monetization.h"
 #include "game/game.h"
+#include "game/soak/soak.h"
+#include "game/startup/character_table.h"
 
 #ifdef CUBETRIO_HAS_DESKTOP
 #include <thread>
@@ -117,6 +119,7 @@ int run(int argc, char** argv) {
     std::printf("cubetrio %s\n", CUBETRIO_VERSION);
     return 0;
   }
+  if (o.characterTableGiven) return characterTableMain(argc, argv);
 
   std::unique_ptr<eng::ScriptPlayer> script;
   if (!o.inputScript.empty()) {
@@ -189,7 +192,9 @@ int run(int argc, char** argv) {
   engine->applyPendingSceneLoad();
 
   int code = 0;
-  if (o.headless) {
+  if (o.headless && o.soakSeconds > 0) {
+    code = runSoak(*engine, o.soakSeconds, seed);
+  } else if (o.headless) {
     eng::NullRenderer renderer;
     eng::HeadlessHooks hooks;
     hooks.afterUpdate = [&services](eng::Engine& e) {

@@ -61,6 +61,8 @@ class Services {
   void setHooks(PlatformHooks* hooks) { hooks_ = hooks; }
   void quit();
   bool quitRequested() const { return quit_; }
+  // A relaunch in soak runs: the app carries on as if started again.
+  void clearQuit() { quit_ = false; }
   // Opens a link in the system browser; refused unless it is a plain https or market link.
   bool openLink(const std::string& url);
   const std::vector<std::string>& openedLinks() const { return links_; }
