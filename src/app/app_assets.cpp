@@ -124,6 +124,7 @@ bool AssetMaker::installFirst(eng::RenderAssets& out, std::string& error) {
     return false;
   }
   assets::TileAtlas atlas = assets::packTileAtlas(w.tiles);
+  std::vector<eng::Image>().swap(w.tiles);
   std::vector<eng::AtlasRect> rects;
   for (const auto& r : atlas.uv) rects.push_back({r.u0, r.v0, r.u1, r.v1});
   out.setCubeAtlas(std::move(atlas.image), std::move(rects), kPlainCubeFace);

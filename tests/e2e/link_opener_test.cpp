@@ -49,7 +49,9 @@ TEST(LinkOpener, PassesTheLinkAsOneArgumentWithOnlyTheStandardDescriptors) {
   EXPECT_EQ(count, "1");
   EXPECT_EQ(arg, url);
   // 0 1 2, plus the one the shell opens to write the report and the one ls reads the list with.
-  EXPECT_EQ(fds.find(" " + std::to_string(stray) + " "), std::string::npos) << fds;
+  std::string needle = " ";
+  needle.append(std::to_string(stray)).append(" ");
+  EXPECT_EQ((" " + fds).find(needle), std::string::npos) << fds;
   EXPECT_EQ(opener.running(), 0u);
 }
 

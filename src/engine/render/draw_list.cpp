@@ -49,15 +49,20 @@ float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 // --- image atlas ---------------------------------------------------------------------------------
 
 Image packImages(const RenderAssets& assets, std::vector<PackedImage>& byId, int padding) {
-  const auto& entries = assets.images();
+  std::vector<PackInput> inputs;
+  for (const auto& e : assets.images()) inputs.push_back({e.id, &e.image, e.sliceBorder});
+  return packImages(inputs, byId, padding);
+}
+
+Image packImages(const std::vector<PackInput>& entries, std::vector<PackedImage>& byId, int padding) {
   byId.clear();
   if (entries.empty()) return {};
   int maxId = 0, widest = 0;
   long area = 0;
   for (auto& e : entries) {
     maxId = std::max(maxId, e.id);
-    widest = std::max(widest, e.image.width + 2 * padding);
-    area += static_cast<long>(e.image.width + 2 * padding) * (e.image.height + 2 * padding);
+    widest = std::max(widest, e.image->width + 2 * padding);
+    area += static_cast<long>(e.image->width + 2 * padding) * (e.image->height + 2 * padding);
   }
   byId.resize(static_cast<size_t>(maxId) + 1);
   int width = 256;
@@ -67,14 +72,14 @@ Image packImages(const RenderAssets& assets, std::vector<PackedImage>& byId, int
   std::vector<size_t> order(entries.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return entries[a].image.height != entries[b].image.height
-               ? entries[a].image.height > entries[b].image.height
+    return entries[a].image->height != entries[b].image->height
+               ? entries[a].image->height > entries[b].image->height
                : entries[a].id < entries[b].id;
   });
   std::vector<std::pair<int, int>> at(entries.size());
   int x = 0, y = 0, shelf = 0;
   for (size_t i : order) {
-    int w = entries[i].image.width + 2 * padding, h = entries[i].image.height + 2 * padding;
+    int w = entries[i].image->width + 2 * padding, h = entries[i].image->height + 2 * padding;
     if (x + w > width) {
       x = 0;
       y += shelf;
@@ -87,7 +92,7 @@ Image packImages(const RenderAssets& assets, std::vector<PackedImage>& byId, int
   int height = y + shelf;
   Image atlas(width, height);
   for (size_t i = 0; i < entries.size(); ++i) {
-    const Image& src = entries[i].image;
+    const Image& src = *entries[i].image;
     auto [ox, oy] = at[i];
     for (int py = -padding; py < src.height + padding; ++py)
       for (int px = -padding; px < src.width + padding; ++px) {
@@ -241,9 +246,8 @@ void DrawListBuilder::build(const Engine& engine, const RenderAssets& assets, Fr
     out.sprites.insert(out.sprites.end(), spriteScratch_.begin() + it.first,
                        spriteScratch_.begin() + it.first + it.count);
 
-  if (c.background >= 0 && c.background < static_cast<int>(images_.size()) &&
-      images_[static_cast<size_t>(c.background)].present && out.width > 0 && out.height > 0) {
-    const PackedImage& p = images_[static_cast<size_t>(c.background)];
+  if (const PackedImage* bg = image(c.background); bg && out.width > 0 && out.height > 0) {
+    const PackedImage& p = *bg;
     // Cover the screen, cropping the picture's longer side.
     float ia = static_cast<float>(p.width) / p.height, sa = static_cast<float>(out.width) / out.height;
     AtlasRect r = p.rect;
@@ -274,12 +278,11 @@ void DrawListBuilder::addQuad(const SceneObject& o, const Mat4& m) {
   if (dot(cross(X, Y), C - eye_) < 0) X = -X;
   uint32_t first = static_cast<uint32_t>(spriteScratch_.size());
   SpriteInstance s{};
-  int kind = kSpriteFlat;
-  put4(s.uv, 0, 0, 1, 1);
+  const AtlasRect& w = atlas_.white;
+  put4(s.uv, w.u0, w.v0, w.u1, w.v1);
   put4(s.shape, std::max(0.0f, v.cornerRadius), 0, 0, 0);
-  if (v.image >= 0 && v.image < static_cast<int>(images_.size()) && images_[static_cast<size_t>(v.image)].present) {
-    const PackedImage& p = images_[static_cast<size_t>(v.image)];
-    kind = kSpriteImage;
+  if (const PackedImage* img = image(v.image)) {
+    const PackedImage& p = *img;
     put4(s.uv, p.rect.u0, p.rect.v0, p.rect.u1, p.rect.v1);
     if (p.sliceV > 0) {
       float corner = std::min(p.sliceV * std::fabs(v.size.y),
@@ -289,7 +292,7 @@ void DrawListBuilder::addQuad(const SceneObject& o, const Mat4& m) {
       s.shape[3] = corner;
     }
   }
-  put3(s.center, C, static_cast<float>(kind));
+  put3(s.center, C, static_cast<float>(kSpriteImage));
   put3(s.axisX, X, std::fabs(v.size.x) * 0.5f);
   put3(s.axisY, Y, std::fabs(v.size.y) * 0.5f);
   put4(s.color, v.tint.r, v.tint.g, v.tint.b, v.tint.a);
@@ -326,7 +329,10 @@ void DrawListBuilder::addLabel(const SceneObject& o, const Mat4& m, const Render
   float cs = tl.characterSize * scale;
   Vec3 X = column(m, 0) * cs, Y = column(m, 1) * cs, C = column(m, 3);
   if (dot(cross(X, Y), C - eye_) < 0) X = -X;
-  const float kind = static_cast<float>(kSpriteGlyph0 + std::clamp(tl.font, 0, RenderAssets::kMaxFonts - 1));
+  const int font = std::clamp(tl.font, 0, RenderAssets::kMaxFonts - 1);
+  const float kind = static_cast<float>(kSpriteGlyph0 + font);
+  const AtlasRect& fr = atlas_.fonts[font];
+  const float du = fr.u1 - fr.u0, dv = fr.v1 - fr.v0;
   uint32_t first = static_cast<uint32_t>(spriteScratch_.size());
   float reachX = 0, reachY = 0;
   for (const TextQuad& q : c->quads) {
@@ -335,7 +341,7 @@ void DrawListBuilder::addLabel(const SceneObject& o, const Mat4& m, const Render
     put3(s.center, C + X * ((q.x0 + q.x1) * 0.5f) + Y * ((q.y0 + q.y1) * 0.5f), kind);
     put3(s.axisX, X * hx, hx);
     put3(s.axisY, Y * hy, hy);
-    put4(s.uv, q.u0, q.v0, q.u1, q.v1);
+    put4(s.uv, fr.u0 + q.u0 * du, fr.v0 + q.v0 * dv, fr.u0 + q.u1 * du, fr.v0 + q.v1 * dv);
     put4(s.color, tl.color.r, tl.color.g, tl.color.b, tl.color.a * alpha);
     spriteScratch_.push_back(s);
     reachX = std::max({reachX, std::fabs(q.x0), std::fabs(q.x1)});
@@ -351,12 +357,9 @@ void DrawListBuilder::addEffect(const SceneObject& o, const Mat4& m, float scene
   const float u = te / dur;
   const float sc = (column(m, 0).length() + column(m, 1).length() + column(m, 2).length()) / 3.0f;
   const Vec3 c = column(m, 3);
-  int kind = e.kind == EffectKind::Sparkle ? kSpriteSparkle : kSpriteGlow;
-  AtlasRect uv;
-  if (e.image >= 0 && e.image < static_cast<int>(images_.size()) && images_[static_cast<size_t>(e.image)].present) {
-    kind = kSpriteImage;
-    uv = images_[static_cast<size_t>(e.image)].rect;
-  }
+  const float kind = static_cast<float>(kSpriteImage);
+  AtlasRect uv = e.kind == EffectKind::Sparkle ? atlas_.sparkle : atlas_.glow;
+  if (const PackedImage* img = image(e.image)) uv = img->rect;
   const int n = std::clamp(e.count, 0, 512);
   uint32_t first = static_cast<uint32_t>(spriteScratch_.size());
   float reach = 0;
@@ -387,7 +390,7 @@ void DrawListBuilder::addEffect(const SceneObject& o, const Mat4& m, float scene
     Vec3 ax = (right_ * ca + up_ * sa) * h, ay = (up_ * ca - right_ * sa) * h;
     float shade = 0.85f + 0.3f * rnd(e.seed, i, 6);
     SpriteInstance s{};
-    put3(s.center, p, static_cast<float>(kind));
+    put3(s.center, p, kind);
     put3(s.axisX, ax, h);
     put3(s.axisY, ay, h);
     put4(s.uv, uv.u0, uv.v0, uv.u1, uv.v1);

@@ -37,14 +37,11 @@ struct CubeInstance {
 };
 static_assert(sizeof(CubeInstance) == 80);
 
-// What the sprite shader does with an instance.
+// What the sprite shader does with an instance's texel of the sprite atlas.
 enum SpriteKind : int {
-  kSpriteFlat = 0,     // tinted rectangle, rounded corners
-  kSpriteImage = 1,    // picture from the image atlas, tinted, rounded, optionally nine-sliced
-  kSpriteGlyph0 = 2,   // glyph from font 0's atlas (font n: kSpriteGlyph0 + n)
+  kSpriteImage = 1,   // a picture (a plain quad shows a white patch), tinted, rounded, nine-sliced
+  kSpriteGlyph0 = 2,  // a glyph of font 0's distance field (font n: kSpriteGlyph0 + n)
   kSpriteGlyph1 = 3,
-  kSpriteGlow = 4,     // soft round particle
-  kSpriteSparkle = 5,  // four-pointed twinkle
 };
 
 struct SpriteInstance {
@@ -58,7 +55,7 @@ struct SpriteInstance {
 };
 static_assert(sizeof(SpriteInstance) == 96);
 
-// Where each registered picture sits in the packed image atlas.
+// Where a picture sits in a packed atlas.
 struct PackedImage {
   bool present = false;
   AtlasRect rect;
@@ -66,9 +63,26 @@ struct PackedImage {
   float sliceU = 0, sliceV = 0;  // slice border as a fraction of the picture
 };
 
-// Packs every picture of the registry into one atlas (straight alpha, `padding` pixels of repeated
-// edge around each), filling byId[id]. Returns an empty image when there are no pictures.
+struct PackInput {
+  int id = 0;  // >= 0
+  const Image* image = nullptr;
+  int sliceBorder = 0;
+};
+
+// Packs pictures into one atlas (as they are, `padding` pixels of repeated edge around each),
+// filling byId[id]. Returns an empty image when there are none.
+Image packImages(const std::vector<PackInput>& inputs, std::vector<PackedImage>& byId, int padding = 2);
+// The same for every picture of a registry.
 Image packImages(const RenderAssets& assets, std::vector<PackedImage>& byId, int padding = 2);
+
+// Where everything the sprites draw sits in the one sprite atlas: the registry's pictures by id,
+// a white patch for plain quads, the default particle sprites and the two fonts' glyph fields
+// (each font's own 0..1 coordinates map into its rect).
+struct SpriteAtlasLayout {
+  std::vector<PackedImage> images;
+  AtlasRect white, glow, sparkle;
+  AtlasRect fonts[RenderAssets::kMaxFonts];
+};
 
 struct FrameDraw {
   int width = 0, height = 0;
@@ -88,8 +102,8 @@ struct FrameDraw {
 class DrawListBuilder {
  public:
   DrawListBuilder();
-  // Where the packed pictures sit; call again whenever the image atlas is packed anew.
-  void setImages(std::vector<PackedImage> byId) { images_ = std::move(byId); }
+  // Where the sprite atlas holds what; call again whenever it is packed anew.
+  void setAtlas(SpriteAtlasLayout layout) { atlas_ = std::move(layout); }
   // Fills `out` with the frame the engine's main camera sees of the loaded scene.
   void build(const Engine& engine, const RenderAssets& assets, FrameDraw& out);
 
@@ -117,7 +131,13 @@ class DrawListBuilder {
   void pushItem(uint8_t kind, int order, Vec3 center, uint32_t first, float extent);
   void evictOldLabels();
 
-  std::vector<PackedImage> images_;
+  const PackedImage* image(int id) const {
+    return id >= 0 && id < static_cast<int>(atlas_.images.size()) && atlas_.images[static_cast<size_t>(id)].present
+               ? &atlas_.images[static_cast<size_t>(id)]
+               : nullptr;
+  }
+
+  SpriteAtlasLayout atlas_;
   std::vector<std::pair<float, uint32_t>> cubeOrder_;
   std::vector<CubeInstance> cubeScratch_;
   std::vector<SpriteInstance> spriteScratch_;

@@ -62,7 +62,7 @@ in vec2 vUv;
 flat in vec4 vColor;
 out vec4 oColor;
 void main() {
-  float a = smoothstep(0.45, 0.55, texture(uFont, vUv).r) * vColor.a;
+  float a = smoothstep(0.45, 0.55, texture(uFont, vUv).a) * vColor.a;
   oColor = vec4(vColor.rgb * a, a);
 }
 )";
@@ -102,7 +102,7 @@ class BareFrame {
     textProg_ = program(kBareTextVs, kBareTextFs);
     if (!cubeProg_ || !textProg_) return false;
     cubeTex_ = r.cubeAtlasTexture();
-    fontTex_ = r.fontTexture(0);
+    fontTex_ = r.spriteAtlasTexture();
     viewProj_ = scene.viewProjection;
     clear_ = scene.clear;
     for (size_t i = 0; cubes_.size() < 170 && !scene.cubes.empty(); ++i)

@@ -86,10 +86,9 @@ void main() {
 
 const char* kSpriteFs = R"(#version 300 es
 precision highp float;
-uniform sampler2D uImages;
-uniform sampler2D uFont0;
-uniform sampler2D uFont1;
-uniform vec4 uFontInfo[2];  // atlas width, height, field range in pixels, 0
+uniform sampler2D uAtlas;
+uniform vec2 uAtlasSize;
+uniform vec2 uFontRange;  // distance-field range of each font, atlas pixels
 in vec2 vQ;
 flat in vec4 vUv;
 flat in vec4 vColor;
@@ -97,68 +96,79 @@ flat in vec4 vShape;
 flat in vec3 vInfo;
 out vec4 oColor;
 
+// Nine-slice: the outer c of the quad shows the outer b of the picture, the middle stretches.
 float slice(float t, float c, float b) {
-  if (t < c) return t / c * b;
-  if (t > 1.0 - c) return 1.0 - (1.0 - t) / c * b;
-  return b + (t - c) / (1.0 - 2.0 * c) * (1.0 - 2.0 * b);
+  float lo = t / c * b, hi = 1.0 - (1.0 - t) / c * b, mid = b + (t - c) / (1.0 - 2.0 * c) * (1.0 - 2.0 * b);
+  return t < c ? lo : (t > 1.0 - c ? hi : mid);
 }
 
+// One texel fetch and no branches that matter: a software rasteriser runs every path of a branch.
 void main() {
-  int kind = int(vInfo.x + 0.5);
+  float kind = vInfo.x;
   vec2 halfSize = max(vInfo.yz, vec2(1e-5));
   vec2 t = vQ * 0.5 + 0.5;
-  vec2 uv = vec2(mix(vUv.x, vUv.z, t.x), mix(vUv.w, vUv.y, t.y));
-  // Derivatives are taken here, where every fragment of the quad takes the same path.
-  vec2 duv = fwidth(uv);
+  vec2 cf = clamp(vec2(vShape.w) / (2.0 * halfSize), vec2(1e-5), vec2(0.5));
+  vec2 s = vShape.w > 0.0 ? vec2(slice(t.x, cf.x, vShape.y), slice(t.y, cf.y, vShape.z)) : t;
+  vec2 uv = vec2(mix(vUv.x, vUv.z, s.x), mix(vUv.w, vUv.y, s.y));
+  vec2 duv = fwidth(uv) * uAtlasSize;
+  vec4 texel = textureLod(uAtlas, uv, 0.0);
+  vec4 tint = vec4(vColor.rgb * vColor.a, vColor.a);
+
+  // Pictures: tinted, with rounded corners cut in the quad's own units.
   vec2 p = vQ * halfSize;
   vec2 dp = fwidth(p);
-  vec4 tint = vec4(vColor.rgb * vColor.a, vColor.a);
-  vec4 c;
-  if (kind <= 1) {
-    float cover = 1.0;
-    float r = min(vShape.x, min(halfSize.x, halfSize.y));
-    if (r > 0.0) {
-      vec2 d = abs(p) - (halfSize - r);
-      float dist = length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - r;
-      cover = clamp(0.5 - dist / max(max(dp.x, dp.y), 1e-6), 0.0, 1.0);
-    }
-    c = tint * cover;
-    if (kind == 1) {
-      if (vShape.w > 0.0) {
-        vec2 cf = min(vec2(vShape.w) / (2.0 * halfSize), vec2(0.5));
-        vec2 s = vec2(slice(t.x, cf.x, vShape.y), slice(t.y, cf.y, vShape.z));
-        uv = vec2(mix(vUv.x, vUv.z, s.x), mix(vUv.w, vUv.y, s.y));
-      }
-      c *= textureLod(uImages, uv, 0.0);
-    }
-  } else if (kind <= 3) {
-    int f = kind - 2;
-    vec4 info = uFontInfo[f];
-    float d = f == 0 ? textureLod(uFont0, uv, 0.0).r : textureLod(uFont1, uv, 0.0).r;
-    // The field falls by 0.5 over `range` atlas pixels; smooth over one screen pixel.
-    float perPixel = 0.5 / max(info.z, 1.0);
-    float footprint = max(duv.x * info.x, duv.y * info.y);
-    float w = max(0.5 * footprint * perPixel, 0.004);
-    float body = smoothstep(0.5 - w, 0.5 + w, d);
-    // A thin dark outline keeps light text readable on light pictures.
-    float edge = 0.5 - 1.4 * perPixel;
-    float outline = smoothstep(edge - w, edge + w, d) * 0.45 * vColor.a;
-    c = tint * body + vec4(0.0, 0.0, 0.0, outline) * (1.0 - body);
-  } else if (kind == 4) {
-    float g = 1.0 - smoothstep(0.0, 1.0, length(vQ));
-    c = tint * (g * g);
-    c.a *= 0.6;  // partly additive: glows brighten what lies behind
-  } else {
-    vec2 q = abs(vQ);
-    float rays = exp(-q.x * 9.0) * (1.0 - q.y) + exp(-q.y * 9.0) * (1.0 - q.x);
-    float s = clamp(rays * 0.9 + exp(-dot(vQ, vQ) * 9.0), 0.0, 1.0);
-    c = tint * s;
-    c.a *= 0.6;
-  }
-  if (c.a <= 0.0 && c.r <= 0.0) discard;
-  oColor = c;
+  float r = min(vShape.x, min(halfSize.x, halfSize.y));
+  vec2 d = abs(p) - (halfSize - r);
+  float dist = length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - r;
+  float cover = clamp(0.5 - dist / max(max(dp.x, dp.y), 1e-6), 0.0, 1.0);
+  vec4 picture = tint * texel * cover;
+
+  // Glyphs: the field falls by 0.5 over `range` atlas pixels; smooth over one screen pixel, with a
+  // thin dark outline that keeps light text readable on light pictures.
+  float range = kind > 2.5 ? uFontRange.y : uFontRange.x;
+  float perPixel = 0.5 / max(range, 1.0);
+  float w = max(0.5 * max(duv.x, duv.y) * perPixel, 0.004);
+  float body = smoothstep(0.5 - w, 0.5 + w, texel.a);
+  float edge = 0.5 - 1.4 * perPixel;
+  float outline = smoothstep(edge - w, edge + w, texel.a) * 0.45 * vColor.a;
+  vec4 glyph = tint * body + vec4(0.0, 0.0, 0.0, outline) * (1.0 - body);
+
+  oColor = kind > 1.5 ? glyph : picture;
 }
 )";
+
+// White particle sprites for effects that name no picture of their own.
+Image particleSprite(bool sparkle, int size) {
+  Image img(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float qx = (x + 0.5f) / size * 2 - 1, qy = (y + 0.5f) / size * 2 - 1;
+      float a;
+      if (sparkle) {
+        float ax = std::fabs(qx), ay = std::fabs(qy);
+        float rays = std::exp(-ax * 9) * (1 - ay) + std::exp(-ay * 9) * (1 - ax);
+        a = std::clamp(rays * 0.9f + std::exp(-(qx * qx + qy * qy) * 9), 0.0f, 1.0f);
+      } else {
+        float g = 1 - std::clamp(std::sqrt(qx * qx + qy * qy), 0.0f, 1.0f);
+        a = g * g * (3 - 2 * g);
+        a *= a;
+      }
+      img.setPixel(x, y, {255, 255, 255, static_cast<uint8_t>(a * 255 + 0.5f)});
+    }
+  return img;
+}
+
+// A glyph field as a picture: the field in alpha, so one texel fetch serves pictures and text.
+Image fieldImage(const FontAtlas& f) {
+  Image img(f.width(), f.height());
+  const std::vector<uint8_t>& px = f.pixels();
+  for (size_t i = 0; i < px.size(); ++i) {
+    uint8_t* d = &img.rgba[i * 4];
+    d[0] = d[1] = d[2] = 255;
+    d[3] = px[i];
+  }
+  return img;
+}
 
 unsigned compile(GLenum type, const char* src, std::string& error) {
   GLuint s = glCreateShader(type);
@@ -301,9 +311,8 @@ void GlesRenderer::release() {
   glDeleteVertexArrays(3, vaos);
   GLuint bufs[5] = {cubeMesh_, cubeIndices_, cubeInstances_, spriteInstances_, backgroundInstance_};
   glDeleteBuffers(5, bufs);
-  GLuint texs[2 + RenderAssets::kMaxFonts] = {cubeTex_, imageTex_};
-  for (int i = 0; i < RenderAssets::kMaxFonts; ++i) texs[2 + i] = fontTex_[i];
-  glDeleteTextures(2 + RenderAssets::kMaxFonts, texs);
+  GLuint texs[2] = {cubeTex_, spriteTex_};
+  glDeleteTextures(2, texs);
   cubeProg_ = spriteProg_ = 0;
 }
 
@@ -317,10 +326,11 @@ bool GlesRenderer::init(std::string& error) {
   cubeEye_ = glGetUniformLocation(cubeProg_, "uEye");
   cubeAtlas_ = glGetUniformLocation(cubeProg_, "uAtlas");
   spriteViewProj_ = glGetUniformLocation(spriteProg_, "uViewProj");
-  spriteImages_ = glGetUniformLocation(spriteProg_, "uImages");
-  spriteFont0_ = glGetUniformLocation(spriteProg_, "uFont0");
-  spriteFont1_ = glGetUniformLocation(spriteProg_, "uFont1");
-  spriteFontInfo_ = glGetUniformLocation(spriteProg_, "uFontInfo");
+  spriteAtlas_ = glGetUniformLocation(spriteProg_, "uAtlas");
+  spriteAtlasSize_ = glGetUniformLocation(spriteProg_, "uAtlasSize");
+  spriteFontRange_ = glGetUniformLocation(spriteProg_, "uFontRange");
+  glowSprite_ = particleSprite(false, 64);
+  sparkleSprite_ = particleSprite(true, 64);
 
   std::vector<float> verts;
   std::vector<uint16_t> idx;
@@ -377,27 +387,46 @@ void GlesRenderer::uploadAssets() {
                              : makeTexture(cubes.width, cubes.height, GL_RGBA, cubes.rgba.data(), true);
     uploadedCubes_ = assets_.cubeRevision();
   }
-  if (uploadedImages_ != assets_.imagesRevision() || !imageTex_) {
-    glDeleteTextures(1, &imageTex_);
-    std::vector<PackedImage> byId;
-    Image images = packImages(assets_, byId);
-    premultiply(images);  // so filtering blends colours by their coverage
-    imageTex_ = images.empty() ? makeTexture(1, 1, GL_RGBA, white, false)
-                               : makeTexture(images.width, images.height, GL_RGBA, images.rgba.data(), false);
-    builder_.setImages(std::move(byId));
+  bool fontsMoved = false;
+  for (int i = 0; i < RenderAssets::kMaxFonts; ++i) fontsMoved |= uploadedFonts_[i] != assets_.fontRevision(i);
+  if (uploadedImages_ != assets_.imagesRevision() || fontsMoved || !spriteTex_) {
+    glDeleteTextures(1, &spriteTex_);
+    // Ids above every picture's hold the renderer's own patches and the glyph fields.
+    std::vector<PackInput> inputs;
+    int top = 0;
+    for (const auto& e : assets_.images()) {
+      inputs.push_back({e.id, &e.image, e.sliceBorder});
+      top = std::max(top, e.id + 1);
+    }
+    static const Image white(4, 4, {255, 255, 255, 255});
+    inputs.push_back({top, &white, 0});
+    inputs.push_back({top + 1, &glowSprite_, 0});
+    inputs.push_back({top + 2, &sparkleSprite_, 0});
+    Image fields[RenderAssets::kMaxFonts];
+    for (int i = 0; i < RenderAssets::kMaxFonts; ++i) {
+      const FontAtlas* f = assets_.font(i);
+      fontRange_[i] = f ? f->sdfPixelRange() : 1;
+      if (!f) continue;
+      fields[i] = fieldImage(*f);
+      inputs.push_back({top + 3 + i, &fields[i], 0});
+    }
+    SpriteAtlasLayout layout;
+    Image atlas = packImages(inputs, layout.images);
+    premultiply(atlas);  // so filtering blends colours by their coverage; fields keep their alpha
+    layout.white = layout.images[static_cast<size_t>(top)].rect;
+    layout.glow = layout.images[static_cast<size_t>(top + 1)].rect;
+    layout.sparkle = layout.images[static_cast<size_t>(top + 2)].rect;
+    for (int i = 0; i < RenderAssets::kMaxFonts; ++i) {
+      size_t id = static_cast<size_t>(top + 3 + i);
+      if (id < layout.images.size() && layout.images[id].present) layout.fonts[i] = layout.images[id].rect;
+      uploadedFonts_[i] = assets_.fontRevision(i);
+    }
+    layout.images.resize(static_cast<size_t>(top));  // the scenes' ids only
+    spriteTex_ = makeTexture(atlas.width, atlas.height, GL_RGBA, atlas.rgba.data(), false);
+    atlasSize_[0] = static_cast<float>(atlas.width);
+    atlasSize_[1] = static_cast<float>(atlas.height);
+    builder_.setAtlas(std::move(layout));
     uploadedImages_ = assets_.imagesRevision();
-  }
-  for (int i = 0; i < RenderAssets::kMaxFonts; ++i) {
-    if (uploadedFonts_[i] == assets_.fontRevision(i) && fontTex_[i]) continue;
-    glDeleteTextures(1, &fontTex_[i]);
-    const FontAtlas* f = assets_.font(i);
-    static const uint8_t zero = 0;
-    fontTex_[i] = f ? makeTexture(f->width(), f->height(), GL_RED, f->pixels().data(), false)
-                    : makeTexture(1, 1, GL_RED, &zero, false);
-    fontSize_[i][0] = f ? static_cast<float>(f->width()) : 1;
-    fontSize_[i][1] = f ? static_cast<float>(f->height()) : 1;
-    fontRange_[i] = f ? f->sdfPixelRange() : 1;
-    uploadedFonts_[i] = assets_.fontRevision(i);
   }
   uploadedRevision_ = assets_.revision();
   drawnOnce_ = false;
@@ -420,18 +449,16 @@ void GlesRenderer::draw() {
   if (f.hasCamera) {
     static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, imageTex_);
+    glBindTexture(GL_TEXTURE_2D, spriteTex_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, fontTex_[0]);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, fontTex_[1]);
-    glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, cubeTex_);
 
     if (f.hasBackground) {
       glUseProgram(spriteProg_);
       glUniformMatrix4fv(spriteViewProj_, 1, GL_FALSE, identity);
-      glUniform1i(spriteImages_, 0);
+      glUniform1i(spriteAtlas_, 0);
+      glUniform2f(spriteAtlasSize_, atlasSize_[0], atlasSize_[1]);
+      glUniform2f(spriteFontRange_, fontRange_[0], fontRange_[1]);
       glDisable(GL_DEPTH_TEST);
       glDisable(GL_BLEND);
       glDisable(GL_CULL_FACE);
@@ -456,7 +483,7 @@ void GlesRenderer::draw() {
       Vec3 light = normalize(f.right * -0.45f + f.up * 0.75f + f.forward * -0.55f);
       glUniform3f(cubeLight_, light.x, light.y, light.z);
       glUniform3f(cubeEye_, f.eye.x, f.eye.y, f.eye.z);
-      glUniform1i(cubeAtlas_, 3);
+      glUniform1i(cubeAtlas_, 1);
       glBindVertexArray(cubeVao_);
       upload(cubeInstances_, cubeCapacity_, f.cubes.data(), f.cubes.size() * sizeof(CubeInstance));
       glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(f.cubes.size()));
@@ -473,12 +500,9 @@ void GlesRenderer::draw() {
       glDisable(GL_CULL_FACE);
       glUseProgram(spriteProg_);
       glUniformMatrix4fv(spriteViewProj_, 1, GL_FALSE, f.viewProjection.m);
-      glUniform1i(spriteImages_, 0);
-      glUniform1i(spriteFont0_, 1);
-      glUniform1i(spriteFont1_, 2);
-      float info[8] = {fontSize_[0][0], fontSize_[0][1], fontRange_[0], 0,
-                       fontSize_[1][0], fontSize_[1][1], fontRange_[1], 0};
-      glUniform4fv(spriteFontInfo_, 2, info);
+      glUniform1i(spriteAtlas_, 0);
+      glUniform2f(spriteAtlasSize_, atlasSize_[0], atlasSize_[1]);
+      glUniform2f(spriteFontRange_, fontRange_[0], fontRange_[1]);
       glBindVertexArray(spriteVao_);
       upload(spriteInstances_, spriteCapacity_, f.sprites.data(), f.sprites.size() * sizeof(SpriteInstance));
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(f.sprites.size()));

@@ -45,9 +45,10 @@ class GlesRenderer final : public RenderBackend {
 
   const Stats& stats() const { return stats_; }
   const FrameDraw& lastFrame() const { return shown_; }
-  // GL names of the uploaded atlases (the render benchmark draws its reference frame from them).
+  // GL names of the two atlases (the render benchmark draws its reference frame from them). The
+  // sprite atlas holds pictures premultiplied, and glyph fields in its alpha channel.
   unsigned cubeAtlasTexture() const { return cubeTex_; }
-  unsigned fontTexture(int font) const { return font >= 0 && font < RenderAssets::kMaxFonts ? fontTex_[font] : 0; }
+  unsigned spriteAtlasTexture() const { return spriteTex_; }
 
  private:
   void uploadAssets();
@@ -66,12 +67,13 @@ class GlesRenderer final : public RenderBackend {
   unsigned cubeVao_ = 0, cubeMesh_ = 0, cubeIndices_ = 0, cubeInstances_ = 0;
   unsigned spriteVao_ = 0, spriteInstances_ = 0, backgroundVao_ = 0, backgroundInstance_ = 0;
   size_t cubeCapacity_ = 0, spriteCapacity_ = 0;
-  unsigned cubeTex_ = 0, imageTex_ = 0, fontTex_[RenderAssets::kMaxFonts] = {};
-  float fontSize_[RenderAssets::kMaxFonts][2] = {};
+  unsigned cubeTex_ = 0, spriteTex_ = 0;
+  float atlasSize_[2] = {1, 1};
   float fontRange_[RenderAssets::kMaxFonts] = {};
+  Image glowSprite_, sparkleSprite_;
   // Uniform locations.
   int cubeViewProj_ = -1, cubeLight_ = -1, cubeEye_ = -1, cubeAtlas_ = -1;
-  int spriteViewProj_ = -1, spriteImages_ = -1, spriteFont0_ = -1, spriteFont1_ = -1, spriteFontInfo_ = -1;
+  int spriteViewProj_ = -1, spriteAtlas_ = -1, spriteAtlasSize_ = -1, spriteFontRange_ = -1;
 };
 
 }  // namespace eng
