@@ -53,6 +53,20 @@ try {
     return `first frame ${figures.firstFrameMs.toFixed(0)} ms, canvas ${m.width}x${m.height}`;
   });
 
+  await step('the privacy policy link opens in a new tab', async () => {
+    // No network here: the policy page is answered by the test.
+    await context.route(/^https:/, (route) => route.fulfill({ contentType: 'text/html', body: '<p>policy</p>' }));
+    const popup = context.waitForEvent('page', { timeout: 5000 });
+    await game.tap('PrivacyPolicyLink');
+    const tab = await popup;
+    await tab.waitForLoadState();
+    const url = tab.url();
+    await tab.close();
+    check(/^https:\/\//.test(url), `opened ${url}`);
+    check((await game.state()).scene === 'Consent', 'the game left the consent scene');
+    return url;
+  });
+
   // A tap that also arrived as a mouse click would tick the box twice, and Continue would stay shut.
   await step('accepting and continuing leads to the language scene', async () => {
     await game.tap('IAccept');
@@ -61,6 +75,11 @@ try {
     check((await game.store()).PRIVACY === 1, 'PRIVACY not stored');
     await sleep(300);
     await shot('02-language');
+    // The language scene asks the screen to stay on.
+    const lock = await page.evaluate(() => 'wakeLock' in navigator);
+    if (!lock) return 'this browser has no Screen Wake Lock';
+    await page.waitForFunction(() => window.cubetrio.awake(), null, { timeout: 3000 });
+    return 'screen kept awake';
   });
 
   await step('a tap is one press: a flag stores its language once', async () => {
@@ -113,11 +132,14 @@ try {
 
   await step('three cubes alike make a match', async () => {
     const s = await game.state();
-    // Stack cubes a tap reaches: picking at the drawn centre finds the cube itself.
+    // Stack cubes a tap reaches: picking at the drawn centre finds the cube itself (clones share
+    // a path: the position tells them apart).
     const byType = new Map();
+    const same = (a, b) => a.every((v, i) => Math.abs(v - b[i]) < 1e-3);
     for (const o of s.objects) {
       if (!o.path.startsWith('MainObject/') || !o.screen || !o.behaviours.includes('SelectCube')) continue;
-      if ((await game.pick(o.screen)) !== o.path) continue;
+      const hit = await game.pick(o.screen);
+      if (!hit || hit.path !== o.path || !same(hit.position, o.position)) continue;
       const type = o.name.split('-clone-')[0];
       byType.set(type, [...(byType.get(type) || []), o]);
     }
@@ -125,10 +147,16 @@ try {
     check(triple, `no three reachable cubes alike among ${[...byType.keys()].join(' ')}`);
     const before = statics(s, 'GameLoop.score');
     const count = s.objects.filter((o) => o.path.startsWith('MainObject/')).length;
-    for (const cube of triple.slice(0, 3)) await game.tapAt(await game.toPage(cube.screen));
+    const picked = [];
+    for (const cube of triple.slice(0, 3)) {
+      await game.tapAt(await game.toPage(cube.screen));
+      const t = await game.state();
+      picked.push(`${statics(t, 'GameLoop.selectedTile1')}/${statics(t, 'GameLoop.selectedTile2')}/${statics(t, 'GameLoop.score')}`);
+    }
     await sleep(600);
     const after = await game.state();
-    check(statics(after, 'GameLoop.score') > before, `score ${before} -> ${statics(after, 'GameLoop.score')}`);
+    check(statics(after, 'GameLoop.score') > before,
+          `score ${before} -> ${statics(after, 'GameLoop.score')}; selection after each tap ${picked.join(' ')}`);
     const left = after.objects.filter((o) => o.path.startsWith('MainObject/')).length;
     check(left === count - 3, `stack cubes ${count} -> ${left}`);
     await shot('07-match');
@@ -172,13 +200,35 @@ try {
     await game.waitReady();
     const after = await game.store();
     const lost = Object.keys(beforeReload).filter((k) => k !== 'Scene' && JSON.stringify(after[k]) !== JSON.stringify(beforeReload[k]));
-    check(lost.length === 0, `changed after reload: ${lost.map((k) => `${k} ${beforeReload[k]} -> ${after[k]}`).join(', ')}`);
+    check(lost.length === 0, `${lost.length} keys changed after reload, e.g. ` +
+          lost.slice(0, 6).map((k) => `${k} ${beforeReload[k]} -> ${after[k]}`).join(', '));
     check(after.PRIVACY === 1 && after.Difficulty === 'Easy', 'consent or difficulty lost');
     const s = await game.state();
     check(s.scene !== 'Consent' || !s.objects.some((o) => o.name === 'IAccept' && o.active), 'consent asked again');
     await sleep(300);
     await shot('10-after-reload');
     return `${Object.keys(beforeReload).length} keys kept, back on ${s.scene}`;
+  });
+
+  await step('installable, and with the network gone the game still starts', async () => {
+    const manifest = await page.evaluate(async () => {
+      const m = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const icons = await Promise.all(m.icons.map(async (i) => (await fetch(i.src)).headers.get('content-type')));
+      return { display: m.display, icons };
+    });
+    check(manifest.display === 'fullscreen', `display ${manifest.display}`);
+    check(manifest.icons.length >= 2 && manifest.icons.every((t) => t === 'image/png'), `icons ${manifest.icons}`);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    try {
+      await page.reload();
+      await game.waitReady();
+    } finally {
+      await context.setOffline(false);
+    }
+    const cache = await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('cubetrio-')));
+    check(cache.length === 1, `caches ${cache}`);
+    return `${cache[0]}, scene ${(await game.state()).scene}`;
   });
 
   await step('hiding the page pauses play', async () => {

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/script.h"
 #include "engine/platform/state_dump.h"
 #include "engine/platform/web/web_store.h"
@@ -88,6 +90,8 @@ bool WebPage::open(std::string& error) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
+  // An opaque canvas: the page's compositor need not blend it with what lies behind.
+  glfwWindowHint(GLFW_ALPHA_BITS, 0);
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
   double ratio = emscripten_get_device_pixel_ratio();
@@ -326,13 +330,15 @@ EMSCRIPTEN_KEEPALIVE int cubetrio_has_scene(const char* name) {
   return eng::gEngine && name && eng::gEngine->hasScene(name) ? 1 : 0;
 }
 
-// The slash path of the object a press at (x, y) would reach (framebuffer pixels from the
-// bottom-left), or "" when none.
+// The object a press at (x, y) would reach (framebuffer pixels from the bottom-left) as JSON
+// {"path", "position"} (clones share a path; the world position tells them apart), or null.
 EMSCRIPTEN_KEEPALIVE const char* cubetrio_pick(double x, double y) {
   static std::string text;
   const eng::SceneObject* o =
       eng::gEngine ? eng::gEngine->pick({static_cast<float>(x), static_cast<float>(y)}) : nullptr;
-  text = o ? eng::objectPath(*o) : "";
+  if (!o) return "null";
+  eng::Vec3 p = o->position();
+  text = nlohmann::json{{"path", eng::objectPath(*o)}, {"position", {p.x, p.y, p.z}}}.dump();
   return text.c_str();
 }
 
