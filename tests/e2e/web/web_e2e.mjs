@@ -70,6 +70,8 @@ try {
   // A tap that also arrived as a mouse click would tick the box twice, and Continue would stay shut.
   await step('accepting and continuing leads to the language scene', async () => {
     await game.tap('IAccept');
+    const sound = (await game.stats()).sound;
+    check(sound === 'running', `sound ${sound} after the first tap`);
     await game.tap('ContinueButton');
     await game.waitScene('Language');
     check((await game.store()).PRIVACY === 1, 'PRIVACY not stored');
@@ -270,6 +272,18 @@ try {
     check(statics(s, 'GameLoop.gameState') === 'GAMEPAUSED', `state after hiding ${statics(s, 'GameLoop.gameState')}`);
     await shot('11-paused');
     return how;
+  });
+
+  await step('quit shows the closing screen', async () => {
+    if (!(await page.evaluate(() => window.cubetrio.hasScene('MainMenu')))) return 'no main menu with a quit button in this build';
+    await page.evaluate(() => window.cubetrio.openScene('MainMenu'));
+    await game.waitScene('MainMenu');
+    await game.tap('QuitButton');
+    await page.waitForSelector('#closing:not([hidden])', { timeout: 3000 });
+    const a = (await game.stats()).frames;
+    await sleep(300);
+    check((await game.stats()).frames === a, 'frames still run after quitting');
+    await shot('12-closed');
   });
 
   await step('the page raised no script errors', async () => {

@@ -38,6 +38,11 @@ EM_JS(void, cubetrio_page_closed, (), {
   if (Module.cubetrioClosed) Module.cubetrioClosed();
 });
 EM_JS(double, cubetrio_page_now, (), { return performance.now(); });
+// "running", "suspended" or "none": the state of the page's sound (the OpenAL context's).
+EM_JS(int, cubetrio_page_sound_state, (), {
+  var ctx = typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
+  return !ctx ? 0 : ctx.state === 'running' ? 1 : 2;
+});
 EM_JS(void, cubetrio_page_failed, (const char* line), {
   if (Module.cubetrioFailed) Module.cubetrioFailed(UTF8ToString(line));
 });
@@ -347,9 +352,10 @@ EMSCRIPTEN_KEEPALIVE const char* cubetrio_frame_stats() {
   const eng::WebPage* page = eng::gPage;
   if (!page) return "{}";
   const eng::WebRunStats& s = page->stats();
+  static const char* const kSound[] = {"none", "running", "suspended"};
   text = "{\"frames\":" + std::to_string(s.frames) + ",\"presented\":" + std::to_string(s.presented) +
          ",\"firstPresentMs\":" + std::to_string(s.firstPresentMs) + ",\"hidden\":" + (page->hidden() ? "true" : "false") +
-         "}";
+         ",\"sound\":\"" + kSound[cubetrio_page_sound_state()] + "\"}";
   return text.c_str();
 }
 
