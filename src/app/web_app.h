@@ -15,8 +15,8 @@ namespace app {
 
 // Contract: open() before the scenes are set up (they see the canvas's real size and the sound
 // device); run() makes the first pictures, starts the renderer and hands the loop to the browser:
-// it returns only with an error (code and one line), which the page then shows. The Japanese glyphs are baked after the
-// first frame has been drawn, so the first screen comes sooner.
+// it returns only with an error (code and one line), which the page then shows. The Japanese glyphs are baked
+// after the first frame has been drawn, so the first screen comes sooner.
 class WebApp {
  public:
   explicit WebApp(eng::Engine& engine);

@@ -70,8 +70,10 @@ int main(int argc, char** argv) {
     }
   bool ok = writeText(out + "/glyphs-latin.txt", unicodeList(true)) &&
             writeText(out + "/glyphs-all.txt", unicodeList(false)) &&
-            writeText(out + "/font-latin.txt", latin.path) && writeText(out + "/font-japanese.txt", japanese.path);
-  for (int size : {192, 512}) ok = ok && eng::writePng(icons + "/icon-" + std::to_string(size) + ".png", makeIcon(size));
+            writeText(out + "/font-latin.txt", latin.path) &&
+            writeText(out + "/font-japanese.txt", japanese.path);
+  for (int size : {192, 512})
+    ok = ok && eng::writePng(icons + "/icon-" + std::to_string(size) + ".png", makeIcon(size));
   if (!ok) {
     std::fprintf(stderr, "web_tool: cannot write into %s or %s\n", out.c_str(), icons.c_str());
     return 1;

@@ -22,8 +22,8 @@ export const kChromiumArgs = [
   '--disable-component-update', '--disable-sync', '--no-first-run',
 ];
 
-export function launch() {
-  return chromium.launch({ executablePath: findChromium(), headless: true, args: kChromiumArgs });
+export function launch(extraArgs = []) {
+  return chromium.launch({ executablePath: findChromium(), headless: true, args: [...kChromiumArgs, ...extraArgs] });
 }
 
 // A phone held sideways: touch, mobile viewport, three device pixels to a CSS pixel.

@@ -9,6 +9,11 @@ const build = resolve(process.argv[2] || 'build/web');
 const out = resolve(process.argv[3] || 'web-e2e-out');
 mkdirSync(out, { recursive: true });
 
+// What a step returns when this build lacks the part it would check.
+class Skip {
+  constructor(reason) { this.reason = reason; }
+}
+const skip = (reason) => new Skip(reason);
 const results = [];
 let failed = false;
 async function step(name, fn) {
@@ -18,7 +23,8 @@ async function step(name, fn) {
   }
   try {
     const note = await fn();
-    results.push(`ok   ${name}${note ? ` (${note})` : ''}`);
+    if (note instanceof Skip) results.push(`SKIP ${name} (${note.reason})`);
+    else results.push(`ok   ${name}${note ? ` (${note})` : ''}`);
   } catch (e) {
     failed = true;
     results.push(`FAIL ${name}: ${e.message}`);
@@ -268,14 +274,27 @@ try {
     await sleep(500);
     s = await game.state();
     const hasMenu = s.objects.some((o) => o.behaviours.includes('inGameMenuButton'));
-    if (!hasMenu) return `${how}; no in-game menu in this build to pause play (state ${statics(s, 'GameLoop.gameState')})`;
+    if (!hasMenu) return skip(`${how}; hidden and copied to IndexedDB, but no in-game menu in this build to pause play`);
     check(statics(s, 'GameLoop.gameState') === 'GAMEPAUSED', `state after hiding ${statics(s, 'GameLoop.gameState')}`);
     await shot('11-paused');
     return how;
   });
 
+  await step('Escape is the back key', async () => {
+    await page.evaluate(() => window.cubetrio.openScene('Game'));
+    await game.waitScene('Game');
+    await sleep(600);
+    const s = await game.state();
+    if (!s.objects.some((o) => o.behaviours.includes('inGameMenuButton'))) return skip('no in-game menu in this build');
+    check(statics(s, 'GameLoop.gameState') === 'GAMEPLAY', `state ${statics(s, 'GameLoop.gameState')}`);
+    await page.keyboard.press('Escape');
+    await sleep(300);
+    const after = statics(await game.state(), 'GameLoop.gameState');
+    check(after === 'GAMEPAUSED', `state after Escape ${after}`);
+  });
+
   await step('quit shows the closing screen', async () => {
-    if (!(await page.evaluate(() => window.cubetrio.hasScene('MainMenu')))) return 'no main menu with a quit button in this build';
+    if (!(await page.evaluate(() => window.cubetrio.hasScene('MainMenu')))) return skip('no main menu with a quit button in this build');
     await page.evaluate(() => window.cubetrio.openScene('MainMenu'));
     await game.waitScene('MainMenu');
     await game.tap('QuitButton');
@@ -290,6 +309,20 @@ try {
     const errors = game.log.filter((l) => /^pageerror/.test(l));
     check(errors.length === 0, errors.join('; '));
   });
+  await step('a browser without WebGL 2 is told so', async () => {
+    const plain = await launch(['--disable-webgl']);
+    try {
+      const p = await (await plain.newContext(kPhone)).newPage();
+      await p.goto(base);
+      await p.waitForSelector('#failure:not([hidden])', { timeout: 15000 });
+      const text = await p.textContent('#failure-text');
+      check(/WebGL 2/.test(text), `message: ${text}`);
+      check(await p.evaluate(() => document.getElementById('loading').hidden), 'the loading screen stayed');
+      await p.screenshot({ path: join(out, '13-no-webgl2.png') });
+    } finally {
+      await plain.close();
+    }
+  });
 } finally {
   writeFileSync(join(out, 'console.log'), game.log.join('\n') + '\n');
   writeFileSync(join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
@@ -300,6 +333,7 @@ try {
 for (const r of results) console.log(r);
 const passed = results.filter((r) => r.startsWith('ok')).length;
 const bad = results.filter((r) => r.startsWith('FAIL')).length;
+const skipped = results.length - passed - bad;
 console.log(`screenshots and console log in ${out}`);
-console.log(`${passed} passed, ${bad} failed`);
+console.log(`${passed} passed, ${bad} failed, ${skipped} skipped`);
 process.exit(bad ? 1 : 0);

@@ -48,7 +48,8 @@ void WebInput::touch(long identifier, TouchPhase phase, double x, double y, doub
   if (slot < 0) return;
   slots_[static_cast<size_t>(slot)].last = p;
   input_.touchEvent(slot + 1, phase, p);
-  if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) slots_[static_cast<size_t>(slot)].used = false;
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled)
+    slots_[static_cast<size_t>(slot)].used = false;
 }
 
 void WebInput::mouseButton(bool down, double x, double y, double nowMs) {

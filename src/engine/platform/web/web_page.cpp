@@ -9,9 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/platform/script.h"
 #include "engine/platform/state_dump.h"
@@ -24,6 +23,7 @@ extern "C" void emscripten_alcDevicePauseSOFT(ALCdevice* device);
 extern "C" void emscripten_alcDeviceResumeSOFT(ALCdevice* device);
 
 // Page-side helpers; each does nothing when the page lacks the element or the browser the API.
+// clang-format off
 EM_JS(void, cubetrio_page_open_link, (const char* url), {
   var w = window.open(UTF8ToString(url), '_blank', 'noopener');
   if (!w) console.warn('cubetrio: the browser blocked a new tab for ' + UTF8ToString(url));
@@ -46,6 +46,7 @@ EM_JS(int, cubetrio_page_sound_state, (), {
 EM_JS(void, cubetrio_page_failed, (const char* line), {
   if (Module.cubetrioFailed) Module.cubetrioFailed(UTF8ToString(line));
 });
+// clang-format on
 
 namespace eng {
 
@@ -71,18 +72,28 @@ WebHooks* gHooks = nullptr;
 
 TouchPhase phaseOf(int type) {
   switch (type) {
-    case EMSCRIPTEN_EVENT_TOUCHSTART: return TouchPhase::Began;
-    case EMSCRIPTEN_EVENT_TOUCHMOVE: return TouchPhase::Moved;
-    case EMSCRIPTEN_EVENT_TOUCHEND: return TouchPhase::Ended;
-    default: return TouchPhase::Canceled;
+    case EMSCRIPTEN_EVENT_TOUCHSTART:
+      return TouchPhase::Began;
+    case EMSCRIPTEN_EVENT_TOUCHMOVE:
+      return TouchPhase::Moved;
+    case EMSCRIPTEN_EVENT_TOUCHEND:
+      return TouchPhase::Ended;
+    default:
+      return TouchPhase::Canceled;
   }
 }
 
 }  // namespace
 
-WebPage* currentWebPage() { return gPage; }
-void showStartFailure(const std::string& line) { cubetrio_page_failed(line.c_str()); }
-Engine* currentWebEngine() { return gEngine; }
+WebPage* currentWebPage() {
+  return gPage;
+}
+void showStartFailure(const std::string& line) {
+  cubetrio_page_failed(line.c_str());
+}
+Engine* currentWebEngine() {
+  return gEngine;
+}
 
 WebPage::WebPage(Engine& engine) : engine_(engine), input_(engine.input()) {}
 
@@ -201,7 +212,9 @@ void WebPage::run(GlesRenderer& renderer, Loop loop) {
   __builtin_unreachable();
 }
 
-void WebPage::frameThunk(void* self) { static_cast<WebPage*>(self)->frame(); }
+void WebPage::frameThunk(void* self) {
+  static_cast<WebPage*>(self)->frame();
+}
 
 void WebPage::frame() {
   if (closed_) return;
@@ -244,12 +257,23 @@ void WebPage::onKey(GLFWwindow* w, int key, int, int action, int) {
   if (down) page->unlockSound();
   Input& in = page->engine_.input();
   switch (key) {
-    case GLFW_KEY_ESCAPE: in.keyEvent(Key::Escape, down); break;
-    case GLFW_KEY_LEFT: in.keyEvent(Key::Left, down); break;
-    case GLFW_KEY_RIGHT: in.keyEvent(Key::Right, down); break;
-    case GLFW_KEY_UP: in.keyEvent(Key::Up, down); break;
-    case GLFW_KEY_DOWN: in.keyEvent(Key::Down, down); break;
-    default: break;
+    case GLFW_KEY_ESCAPE:
+      in.keyEvent(Key::Escape, down);
+      break;
+    case GLFW_KEY_LEFT:
+      in.keyEvent(Key::Left, down);
+      break;
+    case GLFW_KEY_RIGHT:
+      in.keyEvent(Key::Right, down);
+      break;
+    case GLFW_KEY_UP:
+      in.keyEvent(Key::Up, down);
+      break;
+    case GLFW_KEY_DOWN:
+      in.keyEvent(Key::Down, down);
+      break;
+    default:
+      break;
   }
 }
 
@@ -260,7 +284,8 @@ int WebPage::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
-    page->input_.touch(t.identifier, phase, static_cast<double>(t.targetX), static_cast<double>(t.targetY), now);
+    page->input_.touch(t.identifier, phase, static_cast<double>(t.targetX), static_cast<double>(t.targetY),
+                       now);
   }
   if (type == EMSCRIPTEN_EVENT_TOUCHEND) page->unlockSound();
   return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
@@ -354,8 +379,9 @@ EMSCRIPTEN_KEEPALIVE const char* cubetrio_frame_stats() {
   const eng::WebRunStats& s = page->stats();
   static const char* const kSound[] = {"none", "running", "suspended"};
   text = "{\"frames\":" + std::to_string(s.frames) + ",\"presented\":" + std::to_string(s.presented) +
-         ",\"firstPresentMs\":" + std::to_string(s.firstPresentMs) + ",\"hidden\":" + (page->hidden() ? "true" : "false") +
-         ",\"sound\":\"" + kSound[cubetrio_page_sound_state()] + "\"}";
+         ",\"firstPresentMs\":" + std::to_string(s.firstPresentMs) +
+         ",\"hidden\":" + (page->hidden() ? "true" : "false") + ",\"sound\":\"" +
+         kSound[cubetrio_page_sound_state()] + "\"}";
   return text.c_str();
 }
 
