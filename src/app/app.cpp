@@ -15,6 +15,7 @@
 #include "engine/scene/engine.h"
 #include "engine/services/ad_review_host.h"
 #include "engine/store/store_file.h"
+#include "game/autoplay/autoplay_run.h"
 #include "game/monetization/monetization.h"
 #include "game/game.h"
 #include "game/soak/soak.h"
@@ -24,6 +25,7 @@
 #include <thread>
 
 #include "app/app_assets.h"
+#include "game/scenes/scene_images.h"
 #include "app/render_bench_scene.h"
 #include "engine/audio/openal/openal_audio.h"
 #include "engine/platform/desktop/desktop_loop.h"
@@ -33,8 +35,10 @@
 #include "engine/render/render_assets.h"
 #endif
 #ifdef CUBETRIO_HAS_WEB
+#include "app/app_assets.h"
 #include "app/web_app.h"
 #include "engine/platform/web/web_store.h"
+#include "game/scenes/scene_images.h"
 #endif
 
 namespace app {
@@ -107,6 +111,27 @@ struct Desktop {
 };
 #endif
 
+#if defined(CUBETRIO_HAS_DESKTOP) || defined(CUBETRIO_HAS_WEB)
+// Which registered picture each kind of scene object shows.
+void nameScenePictures() {
+  SceneImages& im = sceneImages();
+  for (int i = 0; i < 7; ++i) im.flags[i] = kImageFlagFirst + i;
+  im.checkOn = kImageCheckBoxTicked;
+  im.checkOff = kImageCheckBox;
+  im.button = kImageButton;
+  im.panel = kImagePanel;
+  im.watch = kImageWatch;
+  im.pause = kImagePause;
+  im.moreGames = kImageMoreGames;
+  im.left = kImageArrowLeft;
+  im.right = kImageArrowRight;
+  im.up = kImageArrowUp;
+  im.down = kImageArrowDown;
+  im.particle = kImageGlow;
+  im.star = kImageSparkle;
+}
+#endif
+
 void writeDumps(eng::Engine& engine, const eng::RunOptions& o) {
   if (!o.dumpState.empty() && !eng::writeTextFile(o.dumpState, eng::dumpState(engine)))
     std::fprintf(stderr, "cubetrio: cannot write %s\n", o.dumpState.c_str());
@@ -170,9 +195,11 @@ int run(int argc, char** argv) {
     engine->setStoreSink(storeSink.get());
   }
 #ifdef CUBETRIO_HAS_DESKTOP
-  // Opened before the scenes are set up, so they see the window's real size.
+  // Opened before the scenes are set up, so they see the window's real size; the scenes name the
+  // pictures the window's renderer will hold.
   std::unique_ptr<Desktop> desktop;
   if (!o.headless) {
+    nameScenePictures();
     desktop = std::make_unique<Desktop>(*engine);
     if (!desktop->open(o, error)) {
       std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
@@ -182,6 +209,7 @@ int run(int argc, char** argv) {
 #endif
 #ifdef CUBETRIO_HAS_WEB
   WebApp web(*engine);
+  if (!o.headless) nameScenePictures();
   if (!o.headless && !web.open(error)) {
     std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
     return 1;
@@ -219,7 +247,8 @@ int run(int argc, char** argv) {
     hooks.afterUpdate = [&services](eng::Engine& e) {
       if (services.pump(e.time().totalTime, e.screen().width, e.screen().height)) e.markChanged();
     };
-    code = eng::runHeadless(*engine, o, script.get(), &renderer, hooks, error);
+    code = o.autoplay ? autoplay::runHeadless(*engine, o, seed, script.get(), &renderer, hooks, error, stdout)
+                      : eng::runHeadless(*engine, o, script.get(), &renderer, hooks, error);
     if (code) std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
   } else {
 #ifdef CUBETRIO_HAS_DESKTOP
@@ -240,7 +269,11 @@ int run(int argc, char** argv) {
     } else {
       eng::DesktopRunStats stats;
       code = eng::runDesktop(*engine, *desktop->window, renderer, o, script.get(), error, &stats,
-                             [&](eng::Engine&) { desktop->installLate(); });
+                             [&](eng::Engine& e) {
+                               desktop->installLate();
+                               if (services.pump(e.time().totalTime, e.screen().width, e.screen().height))
+                                 e.markChanged();
+                             });
       if (stats.firstPresentMs >= 0)
         engine->log().write("first frame presented " + std::to_string(static_cast<int>(stats.firstPresentMs)) +
                             " ms after start");
@@ -259,6 +292,9 @@ int run(int argc, char** argv) {
   }
   writeDumps(*engine, o);
   if (storeSink && engine->store().dirty()) storeSink->persist(engine->store());
+#ifdef CUBETRIO_HAS_DESKTOP
+  desktop.reset();  // hands the engine back its silent audio before the sound device closes
+#endif
   engine.reset();
   useAdReviewHost(nullptr);
   if (storeSink) storeSink->finish();

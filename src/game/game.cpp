@@ -5,6 +5,7 @@
 #include "game/assets/game_sounds.h"
 #include "game/gameplay/gameplay_statics.h"
 #include "game/level_select/level_select_loop.h"
+#include "game/main_menu/menu_loop.h"
 #include "game/scenes/scenes.h"
 
 namespace game {
@@ -14,6 +15,7 @@ void registerGame(eng::Engine& engine) {
   scenes::registerAll(engine);
   registerGameplayStatics(engine);
   registerLevelSelectStatics(engine);
+  registerMainMenuStatics(engine);
 }
 
 }  // namespace game

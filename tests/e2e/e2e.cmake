@@ -14,8 +14,8 @@ if(TARGET ctdesktop)
 
   if(XVFB_RUN)
     set(XVFB_COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24")
-    add_test(NAME desktop_backends COMMAND ${XVFB_COMMAND} $<TARGET_FILE:desktop_tests> --gtest_filter=-EndToEnd*)
-    add_test(NAME desktop_end_to_end COMMAND ${XVFB_COMMAND} $<TARGET_FILE:desktop_tests> --gtest_filter=EndToEnd*)
+    add_test(NAME desktop_backends COMMAND ${XVFB_COMMAND} $<TARGET_FILE:desktop_tests> --gtest_filter=-EndToEnd*:Road*)
+    add_test(NAME desktop_end_to_end COMMAND ${XVFB_COMMAND} $<TARGET_FILE:desktop_tests> --gtest_filter=EndToEnd*:Road*)
     set_tests_properties(desktop_backends desktop_end_to_end PROPERTIES LABELS e2e TIMEOUT 180
       ENVIRONMENT "CUBETRIO_E2E_OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e")
   else()

@@ -38,12 +38,12 @@ std::string writeScript(const std::string& name, const std::string& text) {
   return path;
 }
 
-// Where the first scene's objects are drawn at 1280 x 720, from the engine's own camera math.
+// Where the demo scene's objects are drawn at 1280 x 720, from the engine's own camera math.
 eng::Vec2 screenPoint(const char* object) {
   eng::Engine e;
   e.screen() = {1280, 720};
   game::registerGame(e);
-  e.openScene(0);
+  e.openScene("Demo");
   e.applyPendingSceneLoad();
   return *e.worldToScreen(e.find(object)->position());
 }
@@ -74,8 +74,8 @@ Shot screenshot(const std::string& name, const std::string& extra = "") {
   return s;
 }
 
-TEST(EndToEnd, FirstSceneShowsItsCubeAndLabelOnTheBackground) {
-  Shot s = screenshot("e2e-first-scene.png", "--frames 10");
+TEST(EndToEnd, DemoSceneShowsItsCubeAndLabelOnTheBackground) {
+  Shot s = screenshot("e2e-demo-scene.png", "--scene Demo --frames 10");
   ASSERT_FALSE(s.img.empty());
   eng::Rgba background = s.at({4, 4});
   // Not blank: the corners are background, the cube and its label are not.
@@ -92,8 +92,8 @@ TEST(EndToEnd, FirstSceneShowsItsCubeAndLabelOnTheBackground) {
 TEST(EndToEnd, ATapInTheWindowTurnsTheCubeThatIsDrawnThere) {
   std::string dump = e2e::outputPath("e2e-tap-state.json");
   std::string script = writeScript("e2e-tap.txt", "# taps where the cube is drawn\n5 tap-object DemoCube\n");
-  Shot before = screenshot("e2e-before-tap.png", "--frames 12");
-  Shot after = screenshot("e2e-after-tap.png", "--frames 12 --input " + script + " --dump-state " + dump);
+  Shot before = screenshot("e2e-before-tap.png", "--scene Demo --frames 12");
+  Shot after = screenshot("e2e-after-tap.png", "--scene Demo --frames 12 --input " + script + " --dump-state " + dump);
   eng::Vec2 cube = screenPoint("DemoCube");
   int changed = 0;
   for (int dy = -30; dy <= 30; ++dy)

@@ -173,6 +173,7 @@ TEST_F(MatchTest, PicksOutsidePlayAreIgnoredAndSoundsOffIsSilent) {
   sameType({front[0], front[1], front[2]}, kType);
   tap(front[0]);
   GameLoop::gameState = "GAMEPAUSED";
+  GameLoop::inGameMenuState = "";  // no panel comes up to cover what the test taps
   tap(front[1]);
   EXPECT_EQ(GameLoop::nextSelectedTile, 1);
   EXPECT_EQ(GameLoop::selectedTile1, front[0]);

@@ -255,6 +255,7 @@ TEST_F(GameplayTest, TheWatchMovesTheClockInAnyStateAndPauseStopsFeedAndSlide) {
   eng::SceneObject* first = place(0);
   ASSERT_NE(first, nullptr);
   GameLoop::gameState = "GAMEPAUSED";
+  GameLoop::inGameMenuState = "";  // no panel comes up to cover what the test taps
   const float x = first->position().x;
   frames(600);
   EXPECT_EQ(place(1), nullptr) << "no feed while paused";

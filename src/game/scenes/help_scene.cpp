@@ -12,7 +12,7 @@ void setupHelp(eng::Engine& e) {
   layout::camera(e);
 
   //                                   object     text  position          line height
-  auto& help = layout::label(e, "HelpText", "", {1.6f, 0.9f, -9}, 0.1f);
+  auto& help = layout::label(e, "HelpText", "", {2.6f, 0.9f, -9}, 0.1f);
   help.label->characterSize = 5.0f;  // base scale 0.1 gives 0.5-unit lines; some languages shrink x
   help.setLocalScale({-0.1f, 0.11f, 0});
 
@@ -21,7 +21,7 @@ void setupHelp(eng::Engine& e) {
   auto& contLabel = layout::label(e, "ContinueText", "", {0, 0, 0.05f}, 0.55f, &cont);
 
   // A small stack to practise on: the layer-9 button turns it on, the layer-10 one turns it back.
-  auto& stack = e.create("MainObject").at(-5.6f, 1.2f, -12).turned(70, 180, 45);
+  auto& stack = e.create("MainObject").at(-6.8f, 1.2f, -12).turned(70, 180, 45);
   stack.add<ClickArrow>();
   for (int y = 0; y < 2; ++y)
     for (int z = 0; z < 2; ++z)
@@ -30,8 +30,9 @@ void setupHelp(eng::Engine& e) {
         c.visual.kind = eng::VisualKind::Cube;
         c.visual.image = (x + 2 * y + 3 * z) % 5;
       }
-  layout::button(e, "TurnOnButton", {-3.9f, -1.6f, -9}, {1.1f, 1.1f}, {1, 1, 1, 1}, img.right).onLayer(9);
-  layout::button(e, "TurnBackButton", {-7.3f, -1.6f, -9}, {1.1f, 1.1f}, {1, 1, 1, 1}, img.left).onLayer(10);
+  // +x is the left of the view: the back button, showing the left arrow, stands on the left.
+  layout::button(e, "TurnBackButton", {-4.0f, -1.6f, -9}, {1.1f, 1.1f}, {1, 1, 1, 1}, img.left).onLayer(10);
+  layout::button(e, "TurnOnButton", {-6.9f, -1.6f, -9}, {1.1f, 1.1f}, {1, 1, 1, 1}, img.right).onLayer(9);
 
   auto& controller = e.create("HelpController");
   auto& loop = controller.add<HelpLoop>();

@@ -10,6 +10,7 @@ void registerAll(eng::Engine& engine) {
   engine.addScene(std::string(kConsent), setupConsent);    // position 0
   engine.addScene(std::string(kLanguage), setupLanguage);  // position 1
   engine.addScene(std::string(kLoading), setupLoading);
+  engine.addScene(std::string(kMainMenu), setupMainMenu);
   engine.addScene(std::string(kHelp), setupHelp);
   engine.addScene(std::string(kLevelSelect), setupLevelSelect);
   engine.addScene(std::string(kGame), setupGame);

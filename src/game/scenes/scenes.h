@@ -15,5 +15,6 @@ void setupLoading(eng::Engine& engine);
 void setupHelp(eng::Engine& engine);
 void setupGame(eng::Engine& engine);
 void setupLevelSelect(eng::Engine& engine);
+void setupMainMenu(eng::Engine& engine);
 
 }  // namespace scenes

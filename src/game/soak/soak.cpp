@@ -210,7 +210,8 @@ bool SoakMonkey::checkObjects(eng::Engine& e, int frame, std::string& report) {
 }
 
 bool SoakMonkey::checkGame(eng::Engine& e, int frame, std::string& report) {
-  if (e.sceneName() != "Game") return true;
+  // A scene loads at the end of a frame and starts in the next: its state is set from then on.
+  if (e.sceneName() != "Game" || sceneFrame_ < 2) return true;
   eng::SceneObject* controller = e.find("GameController");
   if (!controller) return true;
   const std::string& gs = GameLoop::gameState;

@@ -1,0 +1,211 @@
+// The main menu: title, a turning stack of all 27 tile pictures, the four main entries, Quit, and
+// the four panels (new game, difficulty, options, credits) that slide in by depth alone.
+#include <string>
+
+#include "game/controls/rotate_object.h"
+#include "game/controls/screen_anchor.h"
+#include "game/gameplay/saved_keys.h"
+#include "game/main_menu/main_menu_buttons.h"
+#include "game/main_menu/menu_loop.h"
+#include "game/scenes/layout.h"
+#include "game/scenes/scene_images.h"
+#include "game/monetization/monetization.h"
+#include "game/scenes/scenes.h"
+
+namespace {
+
+// The main entries stand in a column right of centre, clear of the cube stack on the left, of the
+// banner strip at the top and of the bottom corners, where the promotions go.
+constexpr float kColumnX = -1.5f;
+constexpr float kColumnZ = -5;
+constexpr eng::Vec2 kEntrySize{5.0f, 0.9f};
+constexpr float kEntryText = 0.4f;
+
+// Panels are cards in the middle of the view; a shade behind each dims the menu and swallows every
+// tap that misses the card, so nothing behind an open panel can be pressed.
+constexpr float kPanelY = -0.05f;
+constexpr eng::Vec2 kCardSize{3.4f, 2.3f};
+constexpr eng::Vec2 kCreditsCardSize{3.4f, 2.5f};
+constexpr eng::Color kShade{0.02f, 0.03f, 0.06f, 0.62f};
+constexpr eng::Color kConfirm{0.22f, 0.66f, 0.38f, 1};
+constexpr eng::Color kEasy{0.22f, 0.66f, 0.38f, 1};
+constexpr eng::Color kHard{0.86f, 0.36f, 0.26f, 1};
+constexpr eng::Color kQuit{0.84f, 0.26f, 0.30f, 1};
+constexpr float kButtonText = 0.17f;
+// The switch and back labels of the options: some languages narrow them (MenuLoop's scale rule).
+constexpr eng::Vec3 kOptionsTextScale{-0.15f, 0.15f, 1};
+
+eng::SceneObject& panel(eng::Engine& e, std::string_view name, eng::Vec2 size) {
+  const SceneImages& img = sceneImages();
+  auto& card = layout::quad(e, name, {0, kPanelY, kMenuPanelOutOfView}, size, layout::kPanel, img.panel,
+                            nullptr, 0.18f);
+  card.visual.order = 11;
+  card.box({size.x, size.y, 0.02f});
+  auto& shade =
+      layout::quad(e, std::string(name) + "Shade", {0, -kPanelY, -0.02f}, {16, 9}, kShade, -1, &card, 0);
+  shade.visual.order = 10;
+  shade.box({16, 9, 0.02f});
+  auto& accent = layout::quad(e, std::string(name) + "Accent", {0, size.y * 0.5f - 0.16f, 0.005f},
+                              {size.x - 1.2f, 0.03f}, layout::kAccent, -1, &card, 0.015f);
+  accent.visual.order = 12;
+  return card;
+}
+
+// A button on a card with its caption as a child, so both move with the card.
+template <class Handler>
+Handler& cardButton(eng::Engine& e, eng::SceneObject& card, std::string_view name, eng::Vec2 at,
+                    eng::Vec2 size, eng::Color tint, std::string_view captionName,
+                    eng::SceneObject*& caption) {
+  auto& b = layout::button(e, name, {at.x, at.y, 0.03f}, size, tint, sceneImages().button, &card);
+  b.box({size.x, size.y, 0.02f});
+  b.visual.order = 13;
+  caption = &layout::label(e, captionName, "", {0, 0, 0.01f}, kButtonText, &b, layout::kText);
+  return b.add<Handler>();
+}
+
+}  // namespace
+
+namespace scenes {
+
+void setupMainMenu(eng::Engine& e) {
+  const SceneImages& img = sceneImages();
+  auto& camera = layout::camera(e);
+  camera.camera->background = img.background;
+
+  //                          object       text        position                 line height
+  layout::label(e, "MenuTitle", "CUBETRIO", {kColumnX, 3.0f, kColumnZ}, 0.9f, nullptr, layout::kAccent);
+
+  // All 27 tile pictures on a 3 x 3 x 3 stack that eases into a three-quarter view, on a soft glow
+  // where the glow picture exists (without it the glow would be a plain square).
+  if (img.particle >= 0)
+    layout::quad(e, "MenuCubesGlow", {3.9f, 0.1f, -9.5f}, {9, 9}, {0.35f, 0.55f, 1, 0.35f}, img.particle,
+                 nullptr, 0);
+  auto& cubes = e.create("MenuCubes").at(3.9f, 0.1f, -7).turned(35, -50, 0);
+  for (int i = 0; i < 27; ++i) {
+    const int x = i % 3, y = i / 3 % 3, z = i / 9;
+    auto& c =
+        e.create("MenuCube", &cubes).at((x - 1) * 1.04f, (y - 1) * 1.04f, (z - 1) * 1.04f).scaled(0.94f);
+    c.visual.kind = eng::VisualKind::Cube;
+    c.visual.image = i;
+  }
+  cubes.add<RotateObject>().mainObject = &cubes;
+
+  // The four main entries: each label carries its own collider and handler; a plate behind it
+  // shows the button. Resume looks dimmed while there is no game to resume.
+  struct Entry {
+    const char* label;
+    const char* plate;
+    float y;
+  };
+  const Entry entries[] = {
+      {"NewGameButtonText", "NewGamePlate", 1.55f},
+      {"ResumeGameButtonText", "ResumeGamePlate", 0.45f},
+      {"OptionsButtonText", "OptionsPlate", -0.65f},
+      {"CreditsButtonText", "CreditsPlate", -1.75f},
+  };
+  eng::SceneObject* main[4];
+  for (int i = 0; i < 4; ++i) {
+    const Entry& en = entries[i];
+    const bool dim = i == 1 && !resumeTestPasses(e.store());
+    auto& plate = layout::quad(e, en.plate, {kColumnX, en.y, kColumnZ - 0.05f}, kEntrySize,
+                               dim ? layout::kButtonDim : layout::kButton, img.button, nullptr, 0.3f);
+    plate.visual.order = 1;
+    main[i] = &layout::label(e, en.label, "", {kColumnX, en.y, kColumnZ}, kEntryText, nullptr, layout::kText);
+    main[i]->box({kEntrySize.x / kEntryText, kEntrySize.y / kEntryText, 0.2f});
+  }
+  auto& newGame = main[0]->add<NewGameButton>();
+  main[1]->add<ResumeButton>();
+  main[2]->add<OptionsButton>();
+  auto& credits = main[3]->add<CreditsButton>();
+
+  // Quit sits in the top-right corner in front of every panel: it works in every menu state.
+  auto& quit = e.create("QuitButton").at(-1.85f, 0.8f, 1).box({0.22f, 0.22f, 0.02f});
+  quit.visual = {eng::VisualKind::Quad, -1, kQuit, {0.22f, 0.22f}, 0.11f, 20};
+  auto& anchor = quit.add<ScreenAnchor>();
+  anchor.anchor = {1, 1};
+  anchor.offset = {-0.2f, -0.36f};
+  anchor.distance = 2;
+  quit.add<QuitButton>();
+  for (float turn : {45.0f, -45.0f}) {
+    auto& bar =
+        layout::quad(e, "QuitCross", {0, 0, 0.005f}, {0.12f, 0.026f}, layout::kText, -1, &quit, 0.013f);
+    bar.turned(0, 0, turn).visual.order = 21;
+  }
+
+  eng::SceneObject *ruSure, *yes, *no, *selectDiff, *easy, *normal, *hard, *cancel, *musicText, *soundsText,
+      *optionsBack, *creditsText, *creditsBack;
+
+  // New game: the warning, Yes on the right, No on the left.
+  auto& newGameBg = panel(e, "NewGameBackground", kCardSize);
+  ruSure = &layout::label(e, "NewGameRUSureText", "", {0, 0.3f, 0.01f}, 0.12f, &newGameBg, layout::kText);
+  cardButton<NewGameYesButton>(e, newGameBg, "NewGameYesButton", {-0.75f, -0.62f}, {1.25f, 0.42f}, kConfirm,
+                               "NewGameYesText", yes);
+  cardButton<NewGameNoButton>(e, newGameBg, "NewGameNoButton", {0.75f, -0.62f}, {1.25f, 0.42f},
+                              layout::kButtonDim, "NewGameNoText", no);
+
+  // Difficulty: the question, then Easy, Normal and Hard from left to right, Cancel below.
+  auto& difficultyBg = panel(e, "DifficultyBackground", kCardSize);
+  selectDiff =
+      &layout::label(e, "DifficultySelectText", "", {0, 0.6f, 0.01f}, 0.13f, &difficultyBg, layout::kText);
+  cardButton<DifficultyEasyButton>(e, difficultyBg, "DifficultyEasyButton", {1.02f, -0.05f}, {0.92f, 0.5f},
+                                   kEasy, "DifficultyEasyText", easy);
+  cardButton<DifficultyNormalButton>(e, difficultyBg, "DifficultyNormalButton", {0, -0.05f}, {0.92f, 0.5f},
+                                     layout::kButton, "DifficultyNormalText", normal);
+  cardButton<DifficultyHardButton>(e, difficultyBg, "DifficultyHardButton", {-1.02f, -0.05f}, {0.92f, 0.5f},
+                                   kHard, "DifficultyHardText", hard);
+  auto& cancelButton =
+      cardButton<DifficultyCancelButton>(e, difficultyBg, "DifficultyCancelButton", {0, -0.78f}, {1.3f, 0.4f},
+                                         layout::kButtonDim, "DifficultyCancelText", cancel);
+
+  // Options: the two switches and Back.
+  auto& optionsBg = panel(e, "OptionsBackground", kCardSize);
+  auto& musicButton =
+      cardButton<OptionsMusicButton>(e, optionsBg, "OptionsMusicButton", {0, 0.45f}, {2.2f, 0.46f},
+                                     layout::kButton, "OptionsMusicText", musicText);
+  auto& soundsButton =
+      cardButton<OptionsSoundsButton>(e, optionsBg, "OptionsSoundsButton", {0, -0.15f}, {2.2f, 0.46f},
+                                      layout::kButton, "OptionsSoundsText", soundsText);
+  cardButton<OptionsBackButton>(e, optionsBg, "OptionsBackButton", {0, -0.8f}, {1.3f, 0.4f},
+                                layout::kButtonDim, "OptionsBackText", optionsBack);
+  for (eng::SceneObject* l : {musicText, soundsText, optionsBack}) l->setLocalScale(kOptionsTextScale);
+  musicButton.omGUI = musicText;
+  soundsButton.osGUI = soundsText;
+
+  // Credits: the several-line text, Back below it.
+  auto& creditsBg = panel(e, "CreditsBackground", kCreditsCardSize);
+  creditsText = &layout::label(e, "CreditsText", "", {0, 0.22f, 0.01f}, 0.12f, &creditsBg, layout::kText);
+  cardButton<CreditsBackButton>(e, creditsBg, "CreditsBackButton", {0, -0.9f}, {1.3f, 0.38f},
+                                layout::kButtonDim, "CreditsBackText", creditsBack);
+
+  for (auto* h : {&newGame.mmNewGameText, &credits.mmNewGameText, &cancelButton.mmNewGameText}) *h = main[0];
+  for (auto* h : {&newGame.mmResumeGameText, &credits.mmResumeGameText, &cancelButton.mmResumeGameText})
+    *h = main[1];
+  for (auto* h : {&newGame.mmOptionsText, &credits.mmOptionsText, &cancelButton.mmOptionsText}) *h = main[2];
+  for (auto* h : {&newGame.mmCreditsText, &credits.mmCreditsText, &cancelButton.mmCreditsText}) *h = main[3];
+  newGame.newGameBg = &newGameBg;
+  credits.creditsBg = &creditsBg;
+  cancelButton.dBg = &difficultyBg;
+
+  auto& loop = e.create("MenuController").add<MenuLoop>();
+  loop.newGameGUI = main[0];
+  loop.resumeGameGUI = main[1];
+  loop.optionsGUI = main[2];
+  loop.creditsGUI = main[3];
+  loop.creditsTextGUI = creditsText;
+  loop.creditsBackGUI = creditsBack;
+  loop.optionsMusicGUI = musicText;
+  loop.optionsSoundsGUI = soundsText;
+  loop.optionsBackGUI = optionsBack;
+  loop.newGameRUSureGUI = ruSure;
+  loop.newGameYesGUI = yes;
+  loop.newGameNoGUI = no;
+  loop.difficultySelectDiffGUI = selectDiff;
+  loop.difficultyEasyGUI = easy;
+  loop.difficultyNormalGUI = normal;
+  loop.difficultyHardGUI = hard;
+  loop.difficultyCancelGUI = cancel;
+
+  placeMainMenuPromotions(e);  // more games, the cross-promotion panel and the review prompt
+}
+
+}  // namespace scenes
