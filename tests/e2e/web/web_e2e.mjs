@@ -287,7 +287,10 @@ try {
     const s = await game.state();
     if (!s.objects.some((o) => o.behaviours.includes('inGameMenuButton'))) return skip('no in-game menu in this build');
     check(statics(s, 'GameLoop.gameState') === 'GAMEPLAY', `state ${statics(s, 'GameLoop.gameState')}`);
-    await page.keyboard.press('Escape');
+    // Held over a few frames, as a hand presses it.
+    await page.keyboard.down('Escape');
+    await sleep(100);
+    await page.keyboard.up('Escape');
     await sleep(300);
     const after = statics(await game.state(), 'GameLoop.gameState');
     check(after === 'GAMEPAUSED', `state after Escape ${after}`);

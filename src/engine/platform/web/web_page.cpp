@@ -68,8 +68,6 @@ class WebHooks final : public PlatformHooks {
   std::function<void()> quit_;
 };
 
-WebHooks* gHooks = nullptr;
-
 TouchPhase phaseOf(int type) {
   switch (type) {
     case EMSCRIPTEN_EVENT_TOUCHSTART:
@@ -85,14 +83,8 @@ TouchPhase phaseOf(int type) {
 
 }  // namespace
 
-WebPage* currentWebPage() {
-  return gPage;
-}
 void showStartFailure(const std::string& line) {
   cubetrio_page_failed(line.c_str());
-}
-Engine* currentWebEngine() {
-  return gEngine;
 }
 
 WebPage::WebPage(Engine& engine) : engine_(engine), input_(engine.input()) {}
@@ -204,7 +196,6 @@ void WebPage::run(GlesRenderer& renderer, Loop loop) {
   renderer_ = &renderer;
   loop_ = std::move(loop);
   static WebHooks hooks([this] { showClosingScreen(); });
-  gHooks = &hooks;
   engine_.services().setHooks(&hooks);
   if (hidden_) setHidden(true);
   lastMs_ = cubetrio_page_now();

@@ -94,11 +94,7 @@ class WebPage {
   int fbWidth_ = 0, fbHeight_ = 0;
 };
 
-// The page the running game belongs to (the page's test interface reaches the engine through it);
-// null before open().
-WebPage* currentWebPage();
 // Replaces the loading screen with a one-line reason the game cannot start.
 void showStartFailure(const std::string& line);
-Engine* currentWebEngine();
 
 }  // namespace eng
