@@ -35,6 +35,12 @@
 #include "engine/render/gles/gles_renderer.h"
 #include "engine/render/render_assets.h"
 #endif
+#ifdef CUBETRIO_HAS_WEB
+#include "app/app_assets.h"
+#include "app/web_app.h"
+#include "engine/platform/web/web_store.h"
+#include "game/scenes/scene_images.h"
+#endif
 
 namespace app {
 
@@ -49,6 +55,13 @@ bool readFile(const std::string& path, std::string& out) {
   return true;
 }
 
+#ifdef CUBETRIO_HAS_WEB
+// The page has no threads: each changed store is written at once and copied to IndexedDB.
+using StoreFileSink = eng::WebStoreSink;
+std::string defaultSavePath() { return eng::kWebStorePath; }
+#else
+std::string defaultSavePath() { return eng::defaultStorePath(); }
+
 // Hands every changed store to the background writer at the end of its frame.
 class StoreFileSink final : public eng::StoreSink {
  public:
@@ -59,6 +72,7 @@ class StoreFileSink final : public eng::StoreSink {
  private:
   eng::StoreWriter writer_;
 };
+#endif
 #ifdef CUBETRIO_HAS_DESKTOP
 // The window, its sound and its pictures; the pictures are made while the window opens.
 struct Desktop {
@@ -98,7 +112,7 @@ struct Desktop {
 };
 #endif
 
-#ifdef CUBETRIO_HAS_DESKTOP
+#if defined(CUBETRIO_HAS_DESKTOP) || defined(CUBETRIO_HAS_WEB)
 // Which registered picture each kind of scene object shows.
 void nameScenePictures() {
   SceneImages& im = sceneImages();
@@ -174,7 +188,7 @@ int run(int argc, char** argv) {
 
   // Headless runs touch a save file only when given one, so tests never write the player's save.
   std::unique_ptr<StoreFileSink> storeSink;
-  std::string storePath = o.storePath.empty() && !o.headless ? eng::defaultStorePath() : o.storePath;
+  std::string storePath = o.storePath.empty() && !o.headless ? defaultSavePath() : o.storePath;
   if (!storePath.empty()) {
     eng::StoreLoadResult loaded = eng::loadStoreFile(storePath, engine->store());
     if (!loaded.playerMessage.empty()) std::fprintf(stderr, "cubetrio: %s\n", loaded.playerMessage.c_str());
@@ -192,6 +206,14 @@ int run(int argc, char** argv) {
       std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
       return 1;
     }
+  }
+#endif
+#ifdef CUBETRIO_HAS_WEB
+  WebApp web(*engine);
+  if (!o.headless) nameScenePictures();
+  if (!o.headless && !web.open(error)) {
+    std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
+    return 1;
   }
 #endif
 
@@ -268,6 +290,10 @@ int run(int argc, char** argv) {
                             " ms after start");
     }
     if (code) std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
+#elif defined(CUBETRIO_HAS_WEB)
+    // Hands the loop to the browser: back here only when the game could not start.
+    code = web.run(services, o, script.get(), storeSink.get(), error);
+    std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
 #else
     std::fprintf(stderr,
                  "cubetrio: this build has no window back end; run with --headless, or play the "

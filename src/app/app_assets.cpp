@@ -21,6 +21,7 @@ struct AssetMaker::Work {
   eng::FontAtlas font[2];
   std::string fontError[2];
   std::vector<std::function<void()>> jobs;
+  std::function<void()> japaneseJob;
   std::atomic<size_t> next{0};
   std::atomic<bool> japaneseReady{false};
 };
@@ -43,12 +44,15 @@ AssetMaker::~AssetMaker() {
   if (japanese_.joinable()) japanese_.join();
 }
 
-bool AssetMaker::start(std::string& error) {
+bool AssetMaker::start(std::string& error, const AssetOptions& options) {
   work_ = std::make_unique<Work>();
   Work& w = *work_;
+  threaded_ = options.workerThreads;
   const assets::FontKind kinds[2] = {assets::FontKind::Latin, assets::FontKind::Japanese};
   for (int i = 0; i < 2; ++i) {
-    assets::FontLocation loc = assets::findSystemFont(kinds[i]);
+    const std::vector<std::string>& candidates = options.fontCandidates[i];
+    assets::FontLocation loc = candidates.empty() ? assets::findSystemFont(kinds[i])
+                                                  : assets::findSystemFont(kinds[i], candidates);
     if (!loc.found()) {
       error = loc.error;
       return false;
@@ -56,10 +60,11 @@ bool AssetMaker::start(std::string& error) {
     w.fontPath[i] = loc.path;
   }
   // The Japanese atlas takes longest: it gets a thread of its own and arrives after the first frame.
-  japanese_ = std::thread([&w] {
+  w.japaneseJob = [&w] {
     bake(w.fontPath[1], gameGlyphs(), w.font[1], w.fontError[1]);
     w.japaneseReady = true;
-  });
+  };
+  if (threaded_) japanese_ = std::thread(w.japaneseJob);
 
   // The longest job first, so no thread is left with it at the end.
   w.jobs.push_back([&w] {
@@ -93,6 +98,7 @@ bool AssetMaker::start(std::string& error) {
   image(kImageGlow, [] { return assets::makeGlowSprite(); });
   image(kImageSparkle, [] { return assets::makeSparkleSprite(); });
 
+  if (!threaded_) return true;
   // Few enough threads that the window and its software rasteriser can start beside them.
   unsigned n = std::max(2u, std::min(6u, std::thread::hardware_concurrency() / 2));
   for (unsigned i = 0; i < n; ++i)
@@ -111,6 +117,8 @@ bool AssetMaker::installFirst(eng::RenderAssets& out, std::string& error) {
   for (auto& t : threads_)
     if (t.joinable()) t.join();
   Work& w = *work_;
+  if (!threaded_)
+    for (size_t j = w.next++; j < w.jobs.size(); j = w.next++) w.jobs[j]();
   if (!w.fontError[0].empty()) {
     error = w.fontError[0];
     return false;
@@ -128,6 +136,7 @@ bool AssetMaker::installFirst(eng::RenderAssets& out, std::string& error) {
 
 bool AssetMaker::installLate(eng::RenderAssets& out, std::string& error) {
   if (lateDone_ || !work_) return true;
+  if (!threaded_ && !work_->japaneseReady) work_->japaneseJob();
   if (!work_->japaneseReady) return false;
   if (japanese_.joinable()) japanese_.join();
   lateDone_ = true;
@@ -142,6 +151,7 @@ bool AssetMaker::installLate(eng::RenderAssets& out, std::string& error) {
 bool AssetMaker::installAll(eng::RenderAssets& out, std::string& error) {
   if (!installFirst(out, error)) return false;
   if (japanese_.joinable()) japanese_.join();
+  if (!threaded_ && !work_->japaneseReady) work_->japaneseJob();
   installLate(out, error);
   return error.empty();
 }

@@ -44,6 +44,14 @@ constexpr int kPlainCubeFace = 27;
 // plain face), the pictures above and font 0 (DejaVu Sans), each font holding exactly the game's
 // glyphs. installLate() puts font 1 in once it is ready and returns true from then on; call it
 // between frames (until then Japanese labels are not drawn). installAll() waits for both.
+// Without worker threads (for a build that has none) installFirst() makes its part on the caller
+// and the first installLate() bakes the Japanese atlas there.
+struct AssetOptions {
+  // Font files to try, Latin then Japanese; an empty list means the system's usual places.
+  std::vector<std::string> fontCandidates[2];
+  bool workerThreads = true;
+};
+
 class AssetMaker {
  public:
   AssetMaker();
@@ -51,7 +59,7 @@ class AssetMaker {
   AssetMaker(const AssetMaker&) = delete;
   AssetMaker& operator=(const AssetMaker&) = delete;
 
-  bool start(std::string& error);
+  bool start(std::string& error, const AssetOptions& options = {});
   bool installFirst(eng::RenderAssets& out, std::string& error);
   bool installLate(eng::RenderAssets& out, std::string& error);
   bool installAll(eng::RenderAssets& out, std::string& error);
@@ -61,6 +69,7 @@ class AssetMaker {
   std::unique_ptr<Work> work_;
   std::vector<std::thread> threads_;
   std::thread japanese_;
+  bool threaded_ = true;
   bool firstDone_ = false;
   bool lateDone_ = false;
 };
