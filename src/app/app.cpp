@@ -273,17 +273,22 @@ int run(int argc, char** argv) {
       // sees the last one and plans its input for the next.
       std::unique_ptr<autoplay::Bot> bot;
       if (o.autoplay) bot = std::make_unique<autoplay::Bot>(autoplay::Settings{o.autoplayInterval});
+      // The stand-ins' cards, drawn by the renderer over the scene; refreshed after every pump.
+      eng::AdReviewOverlay overlay;
+      renderer.setOverlay(&overlay);
       code = eng::runDesktop(*engine, *desktop->window, renderer, o, script.get(), error, &stats,
                              [&](eng::Engine& e) {
                                desktop->installLate();
                                if (services.pump(e.time().totalTime, e.screen().width, e.screen().height))
                                  e.markChanged();
+                               overlay = services.overlay();
                                if (bot) {
                                  bot->afterUpdate(e);
                                  bot->beforeFrame(e);
                                  e.markChanged();
                                }
                              });
+      renderer.setOverlay(nullptr);
       if (bot && bot->finished()) std::printf("%s\n", autoplay::formatResultLine(bot->result()).c_str());
       if (stats.firstPresentMs >= 0)
         engine->log().write("first frame presented " + std::to_string(static_cast<int>(stats.firstPresentMs)) +

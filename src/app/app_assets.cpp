@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "engine/render/ad_review_overlay.h"
 #include "engine/render/render_assets.h"
 #include "game/assets/fonts.h"
 #include "game/assets/icons.h"
@@ -68,9 +69,10 @@ bool AssetMaker::start(std::string& error, const AssetOptions& options) {
 
   // The longest job first, so no thread is left with it at the end.
   w.jobs.push_back([&w] {
-    std::u32string latin;  // Latin labels need no CJK glyphs
+    std::u32string latin;  // Latin labels need no CJK glyphs; the ad and review cards' words are Latin
     for (char32_t c : gameGlyphs())
       if (c < 0x2E80) latin.push_back(c);
+    latin += eng::adReviewOverlayGlyphs();
     bake(w.fontPath[0], latin, w.font[0], w.fontError[0]);
   });
   w.tiles.resize(assets::kTileTypes + 1);

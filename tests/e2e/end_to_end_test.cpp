@@ -129,3 +129,57 @@ TEST(EndToEnd, AScriptNamingNothingInViewFailsWithItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+nlohmann::json readJson(const std::string& path) {
+  std::ifstream in(path);
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The second start of the main menu asks for a rating: the card must be seen, and the tap it takes
+// must be the one that closes it, never one the menu under it also gets.
+TEST(EndToEnd, TheReviewCardShowsOnTheSecondMenuStartAndATapClosesIt) {
+  struct Case {
+    const char* name;
+    const char* script;  // taps NewGameButtonText, which opens the menu's new-game panel
+    int frames;
+    bool cardUp;
+    const char* menuState;
+  };
+  const Case cases[] = {
+      {"up", "", 60, true, "IDLE"},
+      {"tapped", "61 tap-object NewGameButtonText\n", 70, false, "IDLE"},
+      {"tapped-twice", "61 tap-object NewGameButtonText\n66 tap-object NewGameButtonText\n", 72, false, "NEWGAME"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string save = e2e::outputPath("e2e-review-save.json"), shot = e2e::outputPath(std::string("e2e-review-") + c.name + ".png");
+    std::string state = e2e::outputPath("e2e-review-state.json"), store = e2e::outputPath("e2e-review-store.json");
+    std::remove(save.c_str());
+    std::remove((save + ".bak").c_str());
+    std::remove(shot.c_str());
+    std::string args = "--store " + save + " --seed 7 --scene MainMenu --set REVIEW=1 --frames " +
+                       std::to_string(c.frames) + " --screenshot " + shot + " --dump-state " + state +
+                       " --dump-store " + store;
+    if (*c.script) args += " --input " + writeScript("e2e-review.txt", c.script);
+    Outcome r = run(args);
+    ASSERT_EQ(r.code, 0) << r.output;
+    Shot s{e2e::readPng(shot)};
+    ASSERT_EQ(s.img.width, 1280) << r.output;
+    // The card's light face in the middle of a dark menu, its five gold stars below the question.
+    eng::Rgba centre = s.at({640, 300});
+    EXPECT_EQ(centre.r > 230 && centre.g > 230 && centre.b > 230, c.cardUp) << int(centre.r);
+    int gold = 0;
+    for (int y = 310; y < 380; y += 2)
+      for (int x = 480; x < 800; x += 2) {
+        eng::Rgba p = s.at({static_cast<float>(x), static_cast<float>(y)});
+        gold += p.r > 220 && p.g > 150 && p.g < 210 && p.b < 90;
+      }
+    EXPECT_EQ(gold > 300, c.cardUp) << gold;
+    EXPECT_EQ(readJson(store)["REVIEW"], 2);
+    EXPECT_EQ(readJson(state)["statics"]["MenuLoop.mainMenuState"], c.menuState);
+  }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "engine/scene/engine.h"
 #include "support.h"
@@ -190,3 +191,127 @@ TEST_F(GlesRendererTest, SteadyFramesAllocateNothing) {
 }
 
 }  // namespace
+
+// The ad and review cards over a scene: a full-screen red quad shows where the overlay dims it.
+struct OverlayTest : GlesRendererTest {
+  eng::AdReviewOverlay overlay;
+  void SetUp() override {
+    GlesRendererTest::SetUp();
+    if (IsSkipped()) return;
+    quad("Backdrop", {0, 0, -4}, {1, 0, 0, 1}, {40, 40});
+    renderer->setOverlay(&overlay);
+  }
+  void showAd(double secondsLeft) {
+    overlay.ad.visible = true;
+    overlay.ad.type = eng::AdType::Interstitial;
+    overlay.ad.secondsLeft = secondsLeft;
+    overlay.ad.title = eng::StandInAdSdk::kCardTitle;
+    overlay.ad.body = "More puzzles";
+  }
+  void showReview() {
+    overlay.review.visible = true;
+    overlay.review.text = eng::StandInReviewService::kCardText;
+  }
+};
+
+TEST_F(OverlayTest, CardsAndBannerDrawOverTheSceneWhereTheirRectsAre) {
+  struct Case {
+    const char* name;
+    bool ad, review, banner;
+    int cornerRed;  // red left at (4, 4) after the dim
+  };
+  // Dims: the review card 45 %, the ad 72 % (drawn above the review card when both are up).
+  const Case cases[] = {{"none", false, false, false, 255},
+                        {"review", false, true, false, 140},
+                        {"ad", true, false, false, 71},
+                        {"ad over review", true, true, false, 39},
+                        {"banner", false, false, true, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    overlay = {};
+    if (c.ad) showAd(4.5);
+    if (c.review) showReview();
+    if (c.banner) {
+      overlay.bannerVisible = true;
+      overlay.banner = {0, 0.9f, 1, 0.1f};
+    }
+    draw(c.ad && c.review ? "renderer-overlay-both.png" : c.ad ? "renderer-overlay-ad.png" : nullptr);
+    EXPECT_NEAR(at({4, 4}).r, c.cornerRed, 12);
+    eng::Rgba centre = at({160, 120});
+    if (c.ad || c.review) {
+      // The card's light face, whatever the scene behind it.
+      EXPECT_GT(centre.g, 200);
+      EXPECT_GT(centre.b, 200);
+      EXPECT_GT(renderer->stats().overlaySprites, 2);
+    } else {
+      EXPECT_EQ(centre.r, 255);
+      EXPECT_LT(centre.g, 10);
+    }
+    // The banner strip is the top 24 rows: dark and blue-ish, not red.
+    eng::Rgba strip = at({300, 228});
+    if (c.banner) {
+      EXPECT_LT(strip.r, 60);
+      EXPECT_GT(strip.b, strip.r);
+      EXPECT_EQ(at({300, 200}).r, 255);  // below the strip the scene is untouched
+    }
+  }
+  // The ad's header band shows the countdown's words in its own colour at the card's top.
+  overlay = {};
+  showAd(4.5);
+  draw();
+  int lightOnBand = 0, band = 0;
+  for (int x = 60; x < 260; ++x) {
+    eng::Rgba p = at({static_cast<float>(x), 171});
+    band += p.b > p.r + 40;
+    lightOnBand += p.r > 200 && p.g > 200;
+  }
+  EXPECT_GT(band, 100);
+  EXPECT_GT(lightOnBand, 0);
+}
+
+TEST_F(OverlayTest, GatherSeesTheOverlayChange) {
+  e.frame(1.0f / 60);
+  renderer->gather(e);
+  renderer->draw();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool changed;
+  };
+  const Step steps[] = {
+      {"nothing", [] {}, false},
+      {"review up", [&] { showReview(); }, true},
+      {"review stays", [] {}, false},
+      {"ad up", [&] { showAd(4.6); }, true},
+      {"same whole second", [&] { overlay.ad.secondsLeft = 4.2; }, false},
+      {"next second", [&] { overlay.ad.secondsLeft = 3.9; }, true},
+      {"banner slides", [&] {
+         overlay.bannerVisible = true;
+         overlay.banner = {0, 0.95f, 1, 0.08f};
+       }, true},
+      {"banner in place", [&] { overlay.banner.y = 0.92f; }, true},
+      {"overlay gone", [&] { renderer->setOverlay(nullptr); }, true},
+      {"still gone", [] {}, false},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    e.frame(1.0f / 60);
+    EXPECT_EQ(renderer->gather(e), s.changed) << s.what;
+    renderer->draw();
+  }
+}
+
+TEST_F(OverlayTest, ACountingDownCardAllocatesNothingOnceShown) {
+  showAd(5.0);
+  showReview();
+  overlay.bannerVisible = true;
+  overlay.banner = {0, 0.9f, 1, 0.1f};
+  for (int i = 0; i < 5; ++i) renderer->drawFrame(e);
+  long before = e2e::allocations();
+  for (int i = 0; i < 120; ++i) {
+    overlay.ad.secondsLeft = 5.0 - i / 60.0;  // crosses whole seconds twice
+    e.frame(1.0f / 60);
+    renderer->drawFrame(e);
+  }
+  EXPECT_EQ(e2e::allocations() - before, 0);
+}

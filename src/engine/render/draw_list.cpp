@@ -119,11 +119,14 @@ Image packImages(const std::vector<PackInput>& entries, std::vector<PackedImage>
 bool FrameDraw::sameAs(const FrameDraw& o) const {
   if (width != o.width || height != o.height || hasCamera != o.hasCamera || !(clear == o.clear) ||
       hasBackground != o.hasBackground || cubes.size() != o.cubes.size() ||
-      sprites.size() != o.sprites.size())
+      sprites.size() != o.sprites.size() || overlay.size() != o.overlay.size())
     return false;
   if (std::memcmp(viewProjection.m, o.viewProjection.m, sizeof viewProjection.m) != 0) return false;
   if (hasBackground && std::memcmp(&background, &o.background, sizeof background) != 0) return false;
   if (!cubes.empty() && std::memcmp(cubes.data(), o.cubes.data(), cubes.size() * sizeof(CubeInstance)) != 0)
+    return false;
+  if (!overlay.empty() &&
+      std::memcmp(overlay.data(), o.overlay.data(), overlay.size() * sizeof(SpriteInstance)) != 0)
     return false;
   return sprites.empty() ||
          std::memcmp(sprites.data(), o.sprites.data(), sprites.size() * sizeof(SpriteInstance)) == 0;

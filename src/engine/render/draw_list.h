@@ -50,8 +50,9 @@ struct SpriteInstance {
   float axisY[4];   // world half-extent along the picture's y, w: half height in local units
   float uv[4];      // u0 v0 (top-left) u1 v1
   float color[4];   // straight alpha
-  float shape[4];   // corner radius (local units), slice border u and v (fraction of the
-                    // picture), slice corner size (local units); 0: no rounding / no slicing
+  float shape[4];   // pictures: corner radius (local units), slice border u and v (fraction of
+                    // the picture), slice corner size (local units); 0: no rounding / no slicing.
+                    // Glyphs: x 1 leaves out the dark outline (0: drawn)
 };
 static_assert(sizeof(SpriteInstance) == 96);
 
@@ -94,6 +95,9 @@ struct FrameDraw {
   std::vector<SpriteInstance> sprites;
   bool hasBackground = false;
   SpriteInstance background{};  // in clip coordinates, drawn first with no depth test
+  // Drawn last, over everything, with or without a camera: sprites in screen pixels (origin
+  // bottom-left, z 0), in order.
+  std::vector<SpriteInstance> overlay;
 
   // True when both would put the same pixels on the screen.
   bool sameAs(const FrameDraw& o) const;
@@ -104,6 +108,7 @@ class DrawListBuilder {
   DrawListBuilder();
   // Where the sprite atlas holds what; call again whenever it is packed anew.
   void setAtlas(SpriteAtlasLayout layout) { atlas_ = std::move(layout); }
+  const SpriteAtlasLayout& atlas() const { return atlas_; }
   // Fills `out` with the frame the engine's main camera sees of the loaded scene.
   void build(const Engine& engine, const RenderAssets& assets, FrameDraw& out);
 

@@ -227,6 +227,12 @@ Image FontAtlas::toImage(Rgba colour) const {
 
 std::u32string utf8ToUtf32(std::string_view s) {
     std::u32string out;
+    utf8ToUtf32(s, out);
+    return out;
+}
+
+void utf8ToUtf32(std::string_view s, std::u32string& out) {
+    out.clear();
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
@@ -256,7 +262,6 @@ std::u32string utf8ToUtf32(std::string_view s) {
         out.push_back(cp);
         i += size_t(len);
     }
-    return out;
 }
 
 std::u32string collectCodepoints(const std::vector<std::string>& utf8Texts) {

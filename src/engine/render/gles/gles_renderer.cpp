@@ -124,13 +124,14 @@ void main() {
   vec4 picture = tint * texel * cover;
 
   // Glyphs: the field falls by 0.5 over `range` atlas pixels; smooth over one screen pixel, with a
-  // thin dark outline that keeps light text readable on light pictures.
+  // thin dark outline that keeps light text readable on light pictures (shape.x 1: none, for dark
+  // text on a plain card).
   float range = kind > 2.5 ? uFontRange.y : uFontRange.x;
   float perPixel = 0.5 / max(range, 1.0);
   float w = max(0.5 * max(duv.x, duv.y) * perPixel, 0.004);
   float body = smoothstep(0.5 - w, 0.5 + w, texel.a);
   float edge = 0.5 - 1.4 * perPixel;
-  float outline = smoothstep(edge - w, edge + w, texel.a) * 0.45 * vColor.a;
+  float outline = smoothstep(edge - w, edge + w, texel.a) * 0.45 * vColor.a * (1.0 - vShape.x);
   vec4 glyph = tint * body + vec4(0.0, 0.0, 0.0, outline) * (1.0 - body);
 
   oColor = kind > 1.5 ? glyph : picture;
@@ -297,8 +298,10 @@ void upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
 GlesRenderer::GlesRenderer(const RenderAssets& assets) : assets_(assets) {
   next_.cubes.reserve(512);
   next_.sprites.reserve(2048);
+  next_.overlay.reserve(256);
   shown_.cubes.reserve(512);
   shown_.sprites.reserve(2048);
+  shown_.overlay.reserve(256);
 }
 
 GlesRenderer::~GlesRenderer() { release(); }
@@ -307,10 +310,10 @@ void GlesRenderer::release() {
   GLuint progs[2] = {cubeProg_, spriteProg_};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
-  GLuint vaos[3] = {cubeVao_, spriteVao_, backgroundVao_};
-  glDeleteVertexArrays(3, vaos);
-  GLuint bufs[5] = {cubeMesh_, cubeIndices_, cubeInstances_, spriteInstances_, backgroundInstance_};
-  glDeleteBuffers(5, bufs);
+  GLuint vaos[4] = {cubeVao_, spriteVao_, backgroundVao_, overlayVao_};
+  glDeleteVertexArrays(4, vaos);
+  GLuint bufs[6] = {cubeMesh_, cubeIndices_, cubeInstances_, spriteInstances_, backgroundInstance_, overlayInstances_};
+  glDeleteBuffers(6, bufs);
   GLuint texs[2] = {cubeTex_, spriteTex_};
   glDeleteTextures(2, texs);
   cubeProg_ = spriteProg_ = 0;
@@ -366,6 +369,12 @@ bool GlesRenderer::init(std::string& error) {
   glGenBuffers(1, &backgroundInstance_);
   glBindBuffer(GL_ARRAY_BUFFER, backgroundInstance_);
   glBufferData(GL_ARRAY_BUFFER, sizeof(SpriteInstance), nullptr, GL_DYNAMIC_DRAW);
+  instanceAttribs(0, 6, sizeof(SpriteInstance));
+
+  glGenVertexArrays(1, &overlayVao_);
+  glBindVertexArray(overlayVao_);
+  glGenBuffers(1, &overlayInstances_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayInstances_);
   instanceAttribs(0, 6, sizeof(SpriteInstance));
   glBindVertexArray(0);
 
@@ -435,6 +444,10 @@ void GlesRenderer::uploadAssets() {
 bool GlesRenderer::gather(const Engine& engine) {
   if (uploadedRevision_ != assets_.revision()) uploadAssets();
   builder_.build(engine, assets_, next_);
+  if (overlay_)
+    overlayLayout_.build(*overlay_, next_.width, next_.height, assets_, builder_.atlas(), next_.overlay);
+  else
+    next_.overlay.clear();
   return !drawnOnce_ || !next_.sameAs(shown_);
 }
 
@@ -509,6 +522,38 @@ void GlesRenderer::draw() {
       ++stats_.drawCalls;
       stats_.sprites = static_cast<int>(f.sprites.size());
     }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+  }
+
+  if (!f.overlay.empty() && f.width > 0 && f.height > 0) {
+    // The sprite pass's own state, so a software rasteriser reuses the shader it built for it: at
+    // z 0 the overlay lies on the near plane, where LEQUAL lets it over everything.
+    Mat4 pixels;
+    pixels.at(0, 0) = 2.0f / static_cast<float>(f.width);
+    pixels.at(1, 1) = 2.0f / static_cast<float>(f.height);
+    pixels.at(2, 2) = 0;
+    pixels.at(0, 3) = -1;
+    pixels.at(1, 3) = -1;
+    pixels.at(2, 3) = -1;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, spriteTex_);
+    glUseProgram(spriteProg_);
+    glUniformMatrix4fv(spriteViewProj_, 1, GL_FALSE, pixels.m);
+    glUniform1i(spriteAtlas_, 0);
+    glUniform2f(spriteAtlasSize_, atlasSize_[0], atlasSize_[1]);
+    glUniform2f(spriteFontRange_, fontRange_[0], fontRange_[1]);
+    glBindVertexArray(overlayVao_);
+    upload(overlayInstances_, overlayCapacity_, f.overlay.data(), f.overlay.size() * sizeof(SpriteInstance));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(f.overlay.size()));
+    ++stats_.drawCalls;
+    stats_.overlaySprites = static_cast<int>(f.overlay.size());
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/ad_review_overlay.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/image.h"
 #include "engine/render/render_assets.h"
@@ -21,6 +22,7 @@ class GlesRenderer final : public RenderBackend {
     int drawCalls = 0;
     int cubes = 0;
     int sprites = 0;
+    int overlaySprites = 0;
   };
 
   explicit GlesRenderer(const RenderAssets& assets);
@@ -40,6 +42,10 @@ class GlesRenderer final : public RenderBackend {
   bool gather(const Engine& engine);
   // Draws what gather() collected.
   void draw();
+  // Draws the ad and review cards over every frame gathered from now on (null: none). The caller
+  // keeps `overlay` alive and refreshes it between frames, e.g. `overlay = host.overlay()` after
+  // AdReviewHost::pump(); a change to it makes the next gather() report a changed screen.
+  void setOverlay(const AdReviewOverlay* overlay) { overlay_ = overlay; }
   // Reads the back buffer into `out` (row 0 on top, opaque).
   bool readPixels(Image& out);
 
@@ -56,6 +62,8 @@ class GlesRenderer final : public RenderBackend {
 
   const RenderAssets& assets_;
   DrawListBuilder builder_;
+  AdReviewOverlayLayout overlayLayout_;
+  const AdReviewOverlay* overlay_ = nullptr;
   FrameDraw next_, shown_;
   bool drawnOnce_ = false;
   uint64_t uploadedRevision_ = 0, uploadedImages_ = 0, uploadedCubes_ = 0;
@@ -66,7 +74,8 @@ class GlesRenderer final : public RenderBackend {
   unsigned cubeProg_ = 0, spriteProg_ = 0;
   unsigned cubeVao_ = 0, cubeMesh_ = 0, cubeIndices_ = 0, cubeInstances_ = 0;
   unsigned spriteVao_ = 0, spriteInstances_ = 0, backgroundVao_ = 0, backgroundInstance_ = 0;
-  size_t cubeCapacity_ = 0, spriteCapacity_ = 0;
+  unsigned overlayVao_ = 0, overlayInstances_ = 0;
+  size_t cubeCapacity_ = 0, spriteCapacity_ = 0, overlayCapacity_ = 0;
   unsigned cubeTex_ = 0, spriteTex_ = 0;
   float atlasSize_[2] = {1, 1};
   float fontRange_[RenderAssets::kMaxFonts] = {};
