@@ -24,6 +24,7 @@ struct WebApp::Parts {
   AssetMaker maker;
   eng::RenderAssets assets;
   std::unique_ptr<eng::GlesRenderer> renderer;
+  eng::AdReviewOverlay overlay;  // the stand-ins' cards, drawn over the scene
   bool lateDone = false;
   explicit Parts(eng::Engine& e) : engine(e), page(e) {}
 };
@@ -68,12 +69,14 @@ int WebApp::start(eng::AdReviewHost& services, const eng::RunOptions& o, eng::Sc
   if (!p.page.open(error)) return 1;
   p.renderer = std::make_unique<eng::GlesRenderer>(p.assets);
   if (!p.renderer->init(error)) return 1;
+  p.renderer->setOverlay(&p.overlay);
   eng::WebPage::Loop loop;
   loop.script = script;
   loop.store = store;
   loop.drawEveryFrame = o.benchRender;
-  loop.afterUpdate = [&services](eng::Engine& e) {
+  loop.afterUpdate = [&services, &p](eng::Engine& e) {
     if (services.pump(e.time().totalTime, e.screen().width, e.screen().height)) e.markChanged();
+    p.overlay = services.overlay();
   };
   loop.betweenFrames = [&p](eng::Engine& e) {
     // After the first frame is on screen: the Japanese atlas is the longest part of start-up.
