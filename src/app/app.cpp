@@ -15,6 +15,8 @@
 #include "engine/scene/engine.h"
 #include "engine/services/ad_review_host.h"
 #include "engine/store/store_file.h"
+#include "game/autoplay/autoplay_bot.h"
+#include "game/autoplay/autoplay_run.h"
 #include "game/monetization/monetization.h"
 #include "game/game.h"
 #include "game/soak/soak.h"
@@ -37,6 +39,12 @@
 #include "engine/render/gles/gles_renderer.h"
 #include "engine/render/render_assets.h"
 #endif
+#ifdef CUBETRIO_HAS_WEB
+#include "app/app_assets.h"
+#include "app/web_app.h"
+#include "engine/platform/web/web_store.h"
+#include "game/scenes/scene_images.h"
+#endif
 
 namespace app {
 
@@ -51,6 +59,13 @@ bool readFile(const std::string& path, std::string& out) {
   return true;
 }
 
+#ifdef CUBETRIO_HAS_WEB
+// The page has no threads: each changed store is written at once and copied to IndexedDB.
+using StoreFileSink = eng::WebStoreSink;
+std::string defaultSavePath() { return eng::kWebStorePath; }
+#else
+std::string defaultSavePath() { return eng::defaultStorePath(); }
+
 // Hands every changed store to the background writer at the end of its frame.
 class StoreFileSink final : public eng::StoreSink {
  public:
@@ -61,6 +76,7 @@ class StoreFileSink final : public eng::StoreSink {
  private:
   eng::StoreWriter writer_;
 };
+#endif
 #ifdef CUBETRIO_HAS_DESKTOP
 // The window, its sound and its pictures; the pictures are made while the window opens.
 struct Desktop {
@@ -112,7 +128,7 @@ struct Desktop {
 };
 #endif
 
-#ifdef CUBETRIO_HAS_DESKTOP
+#if defined(CUBETRIO_HAS_DESKTOP) || defined(CUBETRIO_HAS_WEB)
 // Which registered picture each kind of scene object shows.
 void nameScenePictures() {
   SceneImages& im = sceneImages();
@@ -214,7 +230,7 @@ int run(int argc, char** argv) {
 
   // Headless runs touch a save file only when given one, so tests never write the player's save.
   std::unique_ptr<StoreFileSink> storeSink;
-  std::string storePath = o.storePath.empty() && !o.headless ? eng::defaultStorePath() : o.storePath;
+  std::string storePath = o.storePath.empty() && !o.headless ? defaultSavePath() : o.storePath;
   if (!storePath.empty()) {
     eng::StoreLoadResult loaded = eng::loadStoreFile(storePath, engine->store());
     if (!loaded.playerMessage.empty()) std::fprintf(stderr, "cubetrio: %s\n", loaded.playerMessage.c_str());
@@ -232,6 +248,14 @@ int run(int argc, char** argv) {
       std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
       return 1;
     }
+  }
+#endif
+#ifdef CUBETRIO_HAS_WEB
+  WebApp web(*engine);
+  if (!o.headless) nameScenePictures();
+  if (!o.headless && !web.open(error)) {
+    std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
+    return 1;
   }
 #endif
 
@@ -266,7 +290,8 @@ int run(int argc, char** argv) {
     hooks.afterUpdate = [&services](eng::Engine& e) {
       if (services.pump(e.time().totalTime, e.screen().width, e.screen().height)) e.markChanged();
     };
-    code = eng::runHeadless(*engine, o, script.get(), &renderer, hooks, error);
+    code = o.autoplay ? autoplay::runHeadless(*engine, o, seed, script.get(), &renderer, hooks, error, stdout)
+                      : eng::runHeadless(*engine, o, script.get(), &renderer, hooks, error);
     if (code) std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
   } else {
 #ifdef CUBETRIO_HAS_DESKTOP
@@ -301,6 +326,10 @@ int run(int argc, char** argv) {
           ready);
     } else {
       eng::DesktopRunStats stats;
+      // With --autoplay the bot plays in the window for a person to watch; between two frames it
+      // sees the last one and plans its input for the next.
+      std::unique_ptr<autoplay::Bot> bot;
+      if (o.autoplay) bot = std::make_unique<autoplay::Bot>(autoplay::Settings{o.autoplayInterval});
       // The stand-ins' cards, drawn by the renderer over the scene; refreshed after every pump.
       eng::AdReviewOverlay overlay;
       renderer.setOverlay(&overlay);
@@ -311,13 +340,23 @@ int run(int argc, char** argv) {
                                if (services.pump(e.time().totalTime, e.screen().width, e.screen().height))
                                  e.markChanged();
                                overlay = services.overlay();
+                               if (bot) {
+                                 bot->afterUpdate(e);
+                                 bot->beforeFrame(e);
+                                 e.markChanged();
+                               }
                              });
       renderer.setOverlay(nullptr);
+      if (bot && bot->finished()) std::printf("%s\n", autoplay::formatResultLine(bot->result()).c_str());
       if (stats.firstPresentMs >= 0)
         engine->log().write("first frame presented " + std::to_string(static_cast<int>(stats.firstPresentMs)) +
                             " ms after start");
     }
     if (code) std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
+#elif defined(CUBETRIO_HAS_WEB)
+    // Hands the loop to the browser: back here only when the game could not start.
+    code = web.run(services, o, script.get(), storeSink.get(), error);
+    std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
 #else
     std::fprintf(stderr,
                  "cubetrio: this build has no window back end; run with --headless, or play the "
@@ -327,6 +366,9 @@ int run(int argc, char** argv) {
   }
   writeDumps(*engine, o);
   if (storeSink && engine->store().dirty()) storeSink->persist(engine->store());
+#ifdef CUBETRIO_HAS_DESKTOP
+  desktop.reset();  // hands the engine back its silent audio before the sound device closes
+#endif
   engine.reset();
   useAdReviewHost(nullptr);
   if (storeSink) storeSink->finish();

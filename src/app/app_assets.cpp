@@ -31,6 +31,7 @@ struct AssetMaker::Work {
   std::vector<std::function<void()>> pictureJobs;
   std::atomic<int> picturesLeft{0};
   std::vector<std::function<void()>> jobs;
+  std::function<void()> japaneseJob;
   std::atomic<size_t> next{0};
   std::atomic<bool> japaneseReady{false};
   // The parts that must be in before the registry is put together (pictures, font 0, and font 1
@@ -140,15 +141,22 @@ AssetMaker::~AssetMaker() {
   if (japanese_.joinable()) japanese_.join();
 }
 
-bool AssetMaker::start(std::string& error) { return start(eng::AssetCache(eng::AssetCache::defaultDirectory()), error); }
+bool AssetMaker::start(std::string& error, const AssetOptions& options) {
+  eng::AssetCache cache;
+  if (options.workerThreads) cache = eng::AssetCache(eng::AssetCache::defaultDirectory());
+  return start(std::move(cache), error, options);
+}
 
-bool AssetMaker::start(eng::AssetCache cache, std::string& error) {
+bool AssetMaker::start(eng::AssetCache cache, std::string& error, const AssetOptions& options) {
   work_ = std::make_unique<Work>();
   Work& w = *work_;
   w.cache = std::move(cache);
+  threaded_ = options.workerThreads;
   const assets::FontKind kinds[2] = {assets::FontKind::Latin, assets::FontKind::Japanese};
   for (int i = 0; i < 2; ++i) {
-    assets::FontLocation loc = assets::findSystemFont(kinds[i]);
+    const std::vector<std::string>& candidates = options.fontCandidates[i];
+    assets::FontLocation loc = candidates.empty() ? assets::findSystemFont(kinds[i])
+                                                  : assets::findSystemFont(kinds[i], candidates);
     if (!loc.found()) {
       error = loc.error;
       return false;
@@ -174,11 +182,12 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error) {
   // first frame. From the cache it is a quick read and comes with the rest.
   w.japaneseCached = w.cache.has(kFontEntry[1], w.fontKey[1]);
   w.partsLeft = w.japaneseCached ? 3 : 2;
-  japanese_ = std::thread([&w] {
+  w.japaneseJob = [&w] {
     loadOrBake(w.cache, 1, w.fontPath[1], w.fontKey[1], w.glyphs[1], w.font[1], w.fontError[1]);
     w.japaneseReady = true;
     if (w.japaneseCached) partDone(w);
-  });
+  };
+  if (threaded_) japanese_ = std::thread(w.japaneseJob);
 
   // The longest job first, so no thread is left with it at the end.
   w.jobs.push_back([&w] {
@@ -233,6 +242,7 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error) {
       });
   }
 
+  if (!threaded_) return true;
   // Few enough threads that the window and its software rasteriser can start beside them, and
   // no more than there are jobs (a cached start has two).
   unsigned n = std::max(2u, std::min(6u, std::thread::hardware_concurrency() / 2));
@@ -253,6 +263,10 @@ bool AssetMaker::installFirst(eng::RenderAssets& out, std::string& error) {
   Work& w = *work_;
   for (auto& t : threads_)
     if (t.joinable()) t.join();
+  if (!threaded_) {
+    for (size_t j = w.next++; j < w.jobs.size(); j = w.next++) w.jobs[j]();
+    if (w.japaneseCached && !w.japaneseReady) w.japaneseJob();
+  }
   if (w.japaneseCached && japanese_.joinable()) japanese_.join();
   if (!w.fontError[0].empty()) {
     error = w.fontError[0];
@@ -275,6 +289,7 @@ bool AssetMaker::takePrepared(eng::SpriteAtlas& sprites, eng::CubeMips& mips) {
 
 bool AssetMaker::installLate(eng::RenderAssets& out, std::string& error) {
   if (lateDone_ || !work_) return true;
+  if (!threaded_ && !work_->japaneseReady) work_->japaneseJob();
   if (!work_->japaneseReady) return false;
   if (japanese_.joinable()) japanese_.join();
   lateDone_ = true;
@@ -289,6 +304,7 @@ bool AssetMaker::installLate(eng::RenderAssets& out, std::string& error) {
 bool AssetMaker::installAll(eng::RenderAssets& out, std::string& error) {
   if (!installFirst(out, error)) return false;
   if (japanese_.joinable()) japanese_.join();
+  if (!threaded_ && !work_->japaneseReady) work_->japaneseJob();
   installLate(out, error);
   return error.empty();
 }

@@ -52,6 +52,15 @@ constexpr int kPlainCubeFace = 27;
 // installFirst() (it is then in the registry already). The sprite atlas and the cube atlas' mip
 // levels are built on the workers too: takePrepared() hands them over after installFirst(), for
 // GlesRenderer::adoptPrepared().
+// Without worker threads (for a build that has none) no thread is started: installFirst() makes
+// its part on the caller (a cached font 1 with it) and the first installLate() bakes the Japanese
+// atlas there.
+struct AssetOptions {
+  // Font files to try, Latin then Japanese; an empty list means the system's usual places.
+  std::vector<std::string> fontCandidates[2];
+  bool workerThreads = true;
+};
+
 class AssetMaker {
  public:
   AssetMaker();
@@ -59,9 +68,10 @@ class AssetMaker {
   AssetMaker(const AssetMaker&) = delete;
   AssetMaker& operator=(const AssetMaker&) = delete;
 
-  // With the cache in AssetCache::defaultDirectory().
-  bool start(std::string& error);
-  bool start(eng::AssetCache cache, std::string& error);
+  // With the cache in AssetCache::defaultDirectory(); without worker threads, with no cache (a
+  // build without threads has no lasting place for one).
+  bool start(std::string& error, const AssetOptions& options = {});
+  bool start(eng::AssetCache cache, std::string& error, const AssetOptions& options = {});
   bool installFirst(eng::RenderAssets& out, std::string& error);
   bool installLate(eng::RenderAssets& out, std::string& error);
   bool installAll(eng::RenderAssets& out, std::string& error);
@@ -79,6 +89,7 @@ class AssetMaker {
   std::unique_ptr<Work> work_;
   std::vector<std::thread> threads_;
   std::thread japanese_;
+  bool threaded_ = true;
   bool firstDone_ = false;
   bool lateDone_ = false;
 };

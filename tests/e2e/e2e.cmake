@@ -22,3 +22,6 @@ if(TARGET ctdesktop)
     message(STATUS "xvfb-run not found: the desktop tests are built but not registered")
   endif()
 endif()
+
+# The browser build: its input mapping natively and the page end to end in Chromium.
+include(${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/web/web.cmake OPTIONAL)

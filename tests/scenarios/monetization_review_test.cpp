@@ -126,6 +126,9 @@ TEST_P(ReviewStoredTest, ReadsTheStoredCount) {
   EXPECT_EQ(run.store().getInt("REVIEW"), row.storedAfter);
   EXPECT_EQ(run.find("ReviewHandler")->get<ReviewHandler>()->reviewCounter, row.counter);
   EXPECT_EQ(counting.infoRequests, row.asks ? 1 : 0);
+  // The handler's client refers to `counting`, which goes before `run`: let the routine finish.
+  for (int f = 0; f < 200 && run.engine.services().routines().count() > 0; ++f) run.frames(1);
+  EXPECT_EQ(counting.liveClients, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, ReviewStoredTest,

@@ -41,7 +41,9 @@ std::string rest(const std::string& line, std::istringstream& in) {
 }  // namespace
 
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
-  std::istringstream lines(text);
+  // Editors that save UTF-8 with a byte-order mark put it before the first frame number.
+  const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  std::istringstream lines(bom ? text.substr(3) : text);
   std::string line;
   int n = 0;
   auto fail = [&](const std::string& why) {

@@ -8,7 +8,7 @@
 //   FRAME pinch FACTOR             one frame of two fingers moving apart (> 1) or together (< 1)
 //   FRAME focus lost|gained        the window or page loses or regains focus
 //   FRAME resize W H               the screen changes size
-// Blank lines and lines starting with '#' are ignored. Frames count from 1; events of frame F are
+// A leading UTF-8 byte-order mark, blank lines and lines starting with '#' are ignored. Frames count from 1; events of frame F are
 // applied just before frame F runs.
 #pragma once
 #include <string>

@@ -24,7 +24,8 @@ SavedStore::Value* SavedStore::slotFor(std::string_view key) {
   if (it != map_.end()) return &it->second;
   // A store the loader would refuse is never built: such writes are dropped here rather than
   // making every later save unloadable.
-  if (key.size() > StoreLimits::kMaxKeyBytes || map_.size() >= StoreLimits::kMaxKeys) {
+  // The limit is on the key as the file writes it: an ill-formed byte takes three bytes there.
+  if (replacedUtf8Size(key) > StoreLimits::kMaxKeyBytes || map_.size() >= StoreLimits::kMaxKeys) {
     return nullptr;
   }
   dirty_ = true;
@@ -47,6 +48,13 @@ void SavedStore::setInt(std::string_view key, int32_t value) {
 void SavedStore::setString(std::string_view key, std::string_view value) {
   Value* slot = slotFor(key);
   if (slot == nullptr) return;
+  // Ill-formed bytes are replaced now, as the file would replace them, so that the limit holds
+  // for what is written and a value reads the same before and after a restart.
+  std::string replaced;
+  if (replacedUtf8Size(value) != value.size()) {
+    replaced = replaceIllFormedUtf8(value);
+    value = replaced;
+  }
   value = cutUtf8(value, StoreLimits::kMaxStringBytes);
   if (slot->isInt || slot->stringValue != value) {
     dirty_ = true;

@@ -26,9 +26,11 @@ class StoreSnapshot;
 // Keys are compared byte for byte (case-sensitive). Nothing is ever removed except by clear().
 //
 // Limits (far above what the game uses, and what keeps every store loadable):
-// - a write with a key longer than kMaxKeyBytes is ignored;
+// - a write with a key longer than kMaxKeyBytes (counting each byte that is not valid UTF-8 as
+//   the three bytes of U+FFFD that the file holds in its place) is ignored;
 // - a write of a new key when kMaxKeys keys exist is ignored;
-// - a string longer than kMaxStringBytes is cut at the last whole UTF-8 character within it.
+// - in a string, each byte that is not valid UTF-8 becomes U+FFFD, and a string then longer
+//   than kMaxStringBytes is cut at the last whole UTF-8 character within it.
 class SavedStore {
  public:
   // Missing or string-kind key -> 0.

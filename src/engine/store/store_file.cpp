@@ -31,6 +31,7 @@ struct Copy {
   std::string bytes;
   SavedStore store;
   std::string why;
+  bool unreadable = false;  // invalid because a call failed, not because of what it holds
 };
 
 std::string folderOf(const std::string& path) {
@@ -50,6 +51,7 @@ std::string baseNameOf(const std::string& path) {
 // invalid, so it is moved aside rather than silently replaced.
 void readCopy(FileOps& ops, Copy& copy) {
   copy.state = CopyState::Invalid;
+  copy.unreadable = true;
   copy.bytes.clear();
   // O_NONBLOCK keeps a FIFO planted under the save's name from hanging the start-up.
   int fd = -1;
@@ -71,6 +73,7 @@ void readCopy(FileOps& ops, Copy& copy) {
     return;
   }
   if (!S_ISREG(st.st_mode)) {
+    copy.unreadable = false;
     copy.why = "not a regular file";
     ops.close(fd);
     return;
@@ -91,6 +94,7 @@ void readCopy(FileOps& ops, Copy& copy) {
     got += static_cast<size_t>(n);
   }
   ops.close(fd);
+  copy.unreadable = false;
   copy.bytes.resize(got);
   const ParsedSave parsed = parseSaveFile(copy.bytes, copy.store);
   if (!parsed.ok) {
@@ -137,12 +141,17 @@ std::string moveAside(FileOps& ops, const std::string& path) {
 }
 
 // Reads the save and its backup and moves aside each one that is there but not valid.
-// `moved` gets the new paths; `stuck` the paths that could not be moved.
+// `moved` gets the new paths; `stuck` the paths that could not be moved, and, unless
+// `moveUnreadable`, those that a failing call kept from being read (they stay where they are).
 void scanCopies(FileOps& ops, Copy& main, Copy& backup, std::vector<std::string>& moved,
-                std::vector<std::string>& stuck) {
+                std::vector<std::string>& stuck, bool moveUnreadable) {
   for (Copy* copy : {&main, &backup}) {
     readCopy(ops, *copy);
     if (copy->state != CopyState::Invalid) continue;
+    if (copy->unreadable && !moveUnreadable) {
+      stuck.push_back(copy->path);
+      continue;
+    }
     std::string target = moveAside(ops, copy->path);
     if (target.empty()) {
       stuck.push_back(copy->path);
@@ -239,7 +248,7 @@ StoreLoadResult loadStoreFile(const std::string& path, SavedStore& into, FileOps
   main.path = path;
   backup.path = backupPathFor(path);
   std::vector<std::string> stuck;
-  scanCopies(fs, main, backup, result.movedAside, stuck);
+  scanCopies(fs, main, backup, result.movedAside, stuck, /*moveUnreadable=*/true);
 
   Copy* chosen = newestValid(main, backup);
   if (chosen != nullptr) {
@@ -306,19 +315,23 @@ struct StoreWriter::Impl {
 
   // Learns what is on disk before the first write: the generation to continue from and the
   // bytes that become the backup. A bad copy still on disk is moved aside first, and while it
-  // cannot be moved nothing is written, so that it is never replaced.
+  // cannot be moved nothing is written, so that it is never replaced. A copy that a failing
+  // call (EIO, EMFILE, ...) kept from being read may be a good save: it is left alone and the
+  // attempt fails, to be tried again, rather than moved aside behind the player's back.
   bool scan(FileOps& ops) {
     Copy main, backup;
     main.path = path;
     backup.path = backupPath;
     std::vector<std::string> moved, stuck;
-    scanCopies(ops, main, backup, moved, stuck);
+    scanCopies(ops, main, backup, moved, stuck, /*moveUnreadable=*/false);
     if (!stuck.empty()) return false;
     uint64_t newest = 0;
     for (const Copy* c : {&main, &backup}) {
       if (c->state == CopyState::Valid) newest = std::max(newest, c->generation);
     }
-    nextGeneration = newest + 1;
+    // A file may claim the largest generation there is; the count then stays there, and a tie
+    // goes to the save, which is always the newer copy.
+    nextGeneration = newest == UINT64_MAX ? newest : newest + 1;
     const Copy* chosen = newestValid(main, backup);
     committed = chosen != nullptr ? chosen->bytes : std::string();
     backupHoldsCommitted =
@@ -386,7 +399,7 @@ struct StoreWriter::Impl {
     appendSaveHeader(file, nextGeneration, body.size(), crc32(body.data(), body.size()));
     // Each attempt takes a new generation, so copies that a failed attempt left behind can
     // never be taken for the newer one.
-    ++nextGeneration;
+    if (nextGeneration != UINT64_MAX) ++nextGeneration;
     file += body;
     if (file.size() > StoreLimits::kMaxFileBytes) return Outcome::Unwritable;
     if (!committed.empty() && !backupHoldsCommitted) {

@@ -258,6 +258,32 @@ void appendJsonString(std::string& out, std::string_view s) {
   out += '"';
 }
 
+size_t replacedUtf8Size(std::string_view s) {
+  size_t size = 0;
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = static_cast<unsigned char>(s[i]) < 0x80 ? 1 : utf8SequenceLength(s, i);
+    size += n == 0 ? 3 : n;
+    i += n == 0 ? 1 : n;
+  }
+  return size;
+}
+
+std::string replaceIllFormedUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(replacedUtf8Size(s));
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = static_cast<unsigned char>(s[i]) < 0x80 ? 1 : utf8SequenceLength(s, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(s.data() + i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
 std::string_view cutUtf8(std::string_view s, size_t maxBytes) {
   if (s.size() <= maxBytes) return s;
   size_t end = maxBytes;

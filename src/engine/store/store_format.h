@@ -27,6 +27,12 @@ void appendJsonString(std::string& out, std::string_view s);
 
 void appendJsonInt(std::string& out, int32_t value);
 
+// The size of s once each byte that is not part of a valid UTF-8 sequence becomes U+FFFD, as
+// appendJsonString writes it; equals s.size() exactly when s is valid UTF-8.
+size_t replacedUtf8Size(std::string_view s);
+// s with each such byte replaced by U+FFFD.
+std::string replaceIllFormedUtf8(std::string_view s);
+
 // The longest prefix of s of at most maxBytes that does not split a UTF-8 sequence.
 std::string_view cutUtf8(std::string_view s, size_t maxBytes);
 

@@ -237,7 +237,7 @@ bool validType(int type) { return type >= 1 && type <= kTileTypes; }
 struct FaceLight {
     float inside;  // coverage of the rounded face (the rest is the dark seam between cubes)
     float shade;   // diffuse factor, 1 on the flat middle
-    float spec;    // white highlight added on top
+    float specular;  // white highlight added on top
 };
 
 std::vector<FaceLight> faceLighting(int size) {
@@ -274,7 +274,7 @@ std::vector<FaceLight> faceLighting(int size) {
             FaceLight& fl = out[size_t(y) * size_t(size) + size_t(x)];
             fl.inside = cover(d, f.px);
             fl.shade = (0.32f + 0.68f * diffuse) * sweep;
-            fl.spec = 0.5f * std::pow(nh, 24.0f) * rim + 0.06f * std::pow(std::max(0.0f, 1.0f - dot(p - V2{-0.45f, 0.5f}, p - V2{-0.45f, 0.5f}) * 1.2f), 2.0f);
+            fl.specular = 0.5f * std::pow(nh, 24.0f) * rim + 0.06f * std::pow(std::max(0.0f, 1.0f - dot(p - V2{-0.45f, 0.5f}, p - V2{-0.45f, 0.5f}) * 1.2f), 2.0f);
         }
     return out;
 }
@@ -314,7 +314,7 @@ eng::Image drawTile(int size, Colour base, SymbolFn symbol) {
                     c = lerp(c, sym, cov);
                 }
             }
-            c.r += fl.spec, c.g += fl.spec, c.b += fl.spec;
+            c.r += fl.specular, c.g += fl.specular, c.b += fl.specular;
             c = lerp(seam, c, fl.inside);
             c.a = 1.0f;
             img.setPixel(x, y, toRgba(c));

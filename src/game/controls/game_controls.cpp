@@ -46,3 +46,9 @@ void placeGameControls(eng::Engine& e) {
   input.add<TouchInput>();
   input.add<KeyboardArrows>();
 }
+
+void registerControlsStatics(eng::Engine& e) {
+  e.registerStatic("MainObjectArrow.horRot", [] { return std::to_string(MainObjectArrow::horRot); });
+  e.registerStatic("MainObjectArrow.vertRot", [] { return std::to_string(MainObjectArrow::vertRot); });
+  e.registerStatic("Swipe.isSwipe", [] { return std::string(Swipe::isSwipe ? "true" : "false"); });
+}

@@ -8,3 +8,6 @@ class Engine;
 
 // Needs "MainObject" and "Main Camera" to exist.
 void placeGameControls(eng::Engine& e);
+
+// Registers the shared rotation steps and the swipe state for state dumps.
+void registerControlsStatics(eng::Engine& e);

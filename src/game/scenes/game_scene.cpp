@@ -105,9 +105,15 @@ void setupGame(eng::Engine& e) {
   effectTemplate(e, "M10", 9, eng::EffectKind::RisingText, "-10", {1, 0.5f, 0.4f, 1});
   effectTemplate(e, "M20", 12, eng::EffectKind::RisingText, "-20", {1, 0.35f, 0.3f, 1});
 
-  // Score at the top of the view.
-  auto& scoreLabel = e.create("ScoreGUI").at(0, 7.4f, -12).scaled(-1.0f, 1.0f, 1.0f);
+  // Score at the top of the view, near the camera so tall stacks never cover it, on a plate.
+  auto& scorePlate = e.create("ScorePlate").at(0, 3.42f, -4);
+  scorePlate.visual.kind = eng::VisualKind::Quad;
+  scorePlate.visual.size = {3.6f, 0.75f};
+  scorePlate.visual.tint = {0.05f, 0.06f, 0.10f, 0.72f};
+  scorePlate.visual.cornerRadius = 0.37f;
+  auto& scoreLabel = e.create("ScoreGUI").at(0, 3.45f, -3.98f).scaled(-0.46f, 0.46f, 0.46f);
   scoreLabel.label = eng::TextLabel{};
+  scoreLabel.label->color = {1.0f, 0.86f, 0.42f, 1};
 
   auto& controller = e.create("GameController");
   auto& loop = controller.add<GameLoop>();

@@ -1,0 +1,16 @@
+# Writes OUT/sw.js from TEMPLATE: @CACHE_VERSION@ becomes a hash of every file of the build (the
+# worker itself left out) and @PRECACHE@ the list of those files, relative to OUT.
+file(GLOB_RECURSE files RELATIVE ${OUT} ${OUT}/*)
+list(REMOVE_ITEM files sw.js)
+list(SORT files)
+set(digest "")
+set(list "")
+foreach(f ${files})
+  file(SHA256 ${OUT}/${f} h)
+  string(APPEND digest "${f}:${h}\n")
+  string(APPEND list "  './${f}',\n")
+endforeach()
+string(SHA256 version "${digest}")
+string(SUBSTRING ${version} 0 16 CACHE_VERSION)
+set(PRECACHE "[\n  './',\n${list}]")
+configure_file(${TEMPLATE} ${OUT}/sw.js @ONLY)

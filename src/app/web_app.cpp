@@ -1,0 +1,102 @@
+// Browser start-up: canvas and sound, pictures made on the page's one thread, then the browser's loop.
+#ifdef CUBETRIO_HAS_WEB
+#include "app/web_app.h"
+
+#include <utility>
+
+#include "app/app_assets.h"
+#include "engine/audio/openal/openal_audio.h"
+#include "engine/platform/run_options.h"
+#include "engine/platform/web/web_page.h"
+#include "engine/platform/web/web_store.h"
+#include "engine/render/gles/gles_renderer.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/scene/engine.h"
+#include "engine/services/ad_review_host.h"
+
+namespace app {
+
+const char* const kWebFontLatin = "/fonts/DejaVuSans.ttf";
+const char* const kWebFontJapanese = "/fonts/ipag.ttf";
+
+struct WebApp::Parts {
+  eng::Engine& engine;
+  eng::WebPage page;
+  std::unique_ptr<eng::OpenAlAudio> audio;
+  AssetMaker maker;
+  eng::RenderAssets assets;
+  std::unique_ptr<eng::GlesRenderer> renderer;
+  eng::AdReviewOverlay overlay;  // the stand-ins' cards, drawn over the scene
+  bool lateDone = false;
+  explicit Parts(eng::Engine& e) : engine(e), page(e) {}
+};
+
+WebApp::WebApp(eng::Engine& engine) : parts_(std::make_unique<Parts>(engine)) {}
+
+WebApp::~WebApp() {
+  if (parts_) parts_->engine.setAudio(nullptr);
+}
+
+bool WebApp::open(std::string& error) {
+  bool ok = openParts(error);
+  if (!ok) eng::showStartFailure(error);
+  return ok;
+}
+
+int WebApp::run(eng::AdReviewHost& services, const eng::RunOptions& o, eng::ScriptPlayer* script,
+                eng::WebStoreSink* store, std::string& error) {
+  int code = start(services, o, script, store, error);
+  eng::showStartFailure(error);
+  return code;
+}
+
+bool WebApp::openParts(std::string& error) {
+  Parts& p = *parts_;
+  AssetOptions options;
+  options.workerThreads = false;
+  options.fontCandidates[0] = {kWebFontLatin};
+  options.fontCandidates[1] = {kWebFontJapanese};
+  if (!p.maker.start(error, options)) return false;
+  p.page.fitCanvas();
+  p.audio = eng::OpenAlAudio::open();
+  p.engine.setAudio(p.audio.get());  // none: the engine stays with silent audio
+  return true;
+}
+
+int WebApp::start(eng::AdReviewHost& services, const eng::RunOptions& o, eng::ScriptPlayer* script,
+                  eng::WebStoreSink* store, std::string& error) {
+  Parts& p = *parts_;
+  // The pictures first, the context second: the page warms the graphics up meanwhile.
+  if (!p.maker.installFirst(p.assets, error)) return 1;
+  if (!p.page.open(error)) return 1;
+  p.renderer = std::make_unique<eng::GlesRenderer>(p.assets);
+  {
+    // Built already while the pictures were made: the renderer need not build them again.
+    eng::SpriteAtlas sprites;
+    eng::CubeMips mips;
+    if (p.maker.takePrepared(sprites, mips)) p.renderer->adoptPrepared(std::move(sprites), std::move(mips));
+  }
+  if (!p.renderer->init(error)) return 1;
+  p.renderer->setOverlay(&p.overlay);
+  eng::WebPage::Loop loop;
+  loop.script = script;
+  loop.store = store;
+  loop.drawEveryFrame = o.benchRender;
+  loop.afterUpdate = [&services, &p](eng::Engine& e) {
+    if (services.pump(e.time().totalTime, e.screen().width, e.screen().height)) e.markChanged();
+    p.overlay = services.overlay();
+  };
+  loop.betweenFrames = [&p](eng::Engine& e) {
+    // After the first frame is on screen: the Japanese atlas is the longest part of start-up.
+    if (p.lateDone || p.page.stats().presented < 1) return;
+    std::string late;
+    p.lateDone = p.maker.installLate(p.assets, late);
+    if (!late.empty()) e.log().write(late);
+    e.markChanged();
+  };
+  p.page.run(*p.renderer, std::move(loop));
+}
+
+}  // namespace app
+#endif

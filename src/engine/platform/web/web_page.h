@@ -1,0 +1,100 @@
+// The game on a web page: the WebGL2 canvas, touch, mouse and keys, visibility, and the frame loop.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/platform/run_options.h"
+#include "engine/platform/web/web_input.h"
+
+struct GLFWwindow;
+struct EmscriptenTouchEvent;
+struct EmscriptenMouseEvent;
+struct EmscriptenWheelEvent;
+struct EmscriptenVisibilityChangeEvent;
+struct EmscriptenUiEvent;
+
+namespace eng {
+
+class Engine;
+class GlesRenderer;
+class ScriptPlayer;
+class WebStoreSink;
+
+struct WebRunStats {
+  int frames = 0;              // engine frames run
+  int presented = 0;           // frames drawn
+  double firstPresentMs = -1;  // page clock (navigation start = 0) when the first frame was drawn
+};
+
+// Contract: one page per process. open() makes a WebGL2 context on the page's "#canvas" and sizes
+// its drawing buffer to its CSS size times the device pixel ratio (again whenever the page
+// resizes), so engine.screen() is in device pixels. Touches arrive through the page's touch events
+// (each finger its own press; see WebInput), the mouse is finger 0, Escape and the arrow keys are
+// the engine's keys; the first touch end, click or key press also starts the page's sound, which
+// browsers hold back until then.
+//
+// run() hands the frame loop to the browser (one frame per animation frame) and never returns.
+// A frame reads the clock (the step is capped at 0.1 s, and the first frame after the page was
+// hidden counts as a 60th of a second, so the game's clocks do not jump), updates, calls
+// afterUpdate, draws when something changed (every frame with drawEveryFrame), ends the frame and
+// calls betweenFrames. While the page is hidden the browser runs no frames: the engine is told it
+// lost focus (the game pauses), the sound pauses, the store is copied to IndexedDB and the screen
+// may sleep. The services' hooks: links open in a new tab, a sleep time-out of 0 keeps the screen
+// awake while the page is visible (Screen Wake Lock), quit stops the loop and shows the page's
+// closing screen.
+class WebPage {
+ public:
+  struct Loop {
+    ScriptPlayer* script = nullptr;  // input script applied by frame number (tests)
+    WebStoreSink* store = nullptr;   // copied to IndexedDB when the page is hidden or quits
+    bool drawEveryFrame = false;     // benchmarks: draw whether or not anything changed
+    std::function<void(Engine&)> afterUpdate;
+    std::function<void(Engine&)> betweenFrames;
+  };
+
+  explicit WebPage(Engine& engine);
+  WebPage(const WebPage&) = delete;
+  WebPage& operator=(const WebPage&) = delete;
+
+  // Sizes the canvas and engine.screen() (needs no context: the scenes can be set up first).
+  void fitCanvas();
+  // False with a one-line error when there is no WebGL2.
+  bool open(std::string& error);
+  [[noreturn]] void run(GlesRenderer& renderer, Loop loop);
+
+  const WebRunStats& stats() const { return stats_; }
+  bool hidden() const { return hidden_; }
+
+ private:
+  void frame();
+  void setHidden(bool hidden);
+  void unlockSound();
+  void showClosingScreen();
+  static void frameThunk(void* self);
+  static void onKey(GLFWwindow* w, int key, int scancode, int action, int mods);
+  static int onTouch(int type, const EmscriptenTouchEvent* event, void* self);
+  static int onMouse(int type, const EmscriptenMouseEvent* event, void* self);
+  static int onWheel(int type, const EmscriptenWheelEvent* event, void* self);
+  static int onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+  static int onResize(int type, const EmscriptenUiEvent* event, void* self);
+
+  Engine& engine_;
+  WebInput input_;
+  GLFWwindow* window_ = nullptr;
+  GlesRenderer* renderer_ = nullptr;
+  Loop loop_;
+  WebRunStats stats_;
+  double lastMs_ = 0;
+  bool resized_ = true;
+  bool damaged_ = true;
+  bool hidden_ = false;
+  bool wasHidden_ = false;
+  bool soundUnlocked_ = false;
+  bool closed_ = false;
+  int fbWidth_ = 0, fbHeight_ = 0;
+};
+
+// Replaces the loading screen with a one-line reason the game cannot start.
+void showStartFailure(const std::string& line);
+
+}  // namespace eng

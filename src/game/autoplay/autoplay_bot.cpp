@@ -1,0 +1,431 @@
+// The bot's eyes (projection and picking), its memory of the twelve views, its choice, its fingers.
+#include "game/autoplay/autoplay_bot.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "game/gameplay/game_loop.h"
+
+namespace autoplay {
+
+namespace {
+
+// A finger of its own, so a person's finger 0 in a window does not end the bot's press.
+constexpr int kTouchId = 9;
+constexpr int kOrientations = 12;
+constexpr int kPlaces = 10;
+// With this many places or fewer left, container cubes are worth using before stack cubes. A
+// waiting cube left too long becomes one nothing on the stack can match any more; on levels 24-44
+// at "Hard" a threshold of 3 clears 86% of runs, 5 clears 92%, using them always 95%. Half the
+// places is where a player starts to worry.
+constexpr int kFewPlacesLeft = 5;
+// Costs of a plan, roughly in hundredths of a second of a person's time: a tap, a turn (a press and
+// the wait for the stack to settle), and the weight of each container cube used.
+constexpr int kTapCost = 35, kTurnCost = 120, kContainerCost = 8, kContainerBonus = 60;
+// After pressing the watch, wait this long (or until the fed cube shows) before pressing it again.
+constexpr float kWatchWait = 2.0f;
+// The stack counts as still when it turns less than this between two frames (1 - |cos(angle/2)|).
+constexpr double kStill = 2e-7;
+
+enum MoveIndex { kLeft, kRight, kUp, kDown, kMoves };
+
+constexpr int applyMove(int o, int m) {
+  int h = o / 3, v = o % 3;
+  if (m == kLeft) h = (h + 1) % 4;
+  if (m == kRight) h = (h + 3) % 4;
+  if (m == kUp) v = v == 0 ? 1 : 0;
+  if (m == kDown) v = v == 0 ? 2 : 0;
+  return h * 3 + v;
+}
+
+// Fewest arrow presses between two orientations, and the first press of such a path.
+struct Paths {
+  int dist[kOrientations][kOrientations]{};
+  int first[kOrientations][kOrientations]{};
+};
+
+constexpr Paths buildPaths() {
+  Paths p{};
+  for (int s = 0; s < kOrientations; ++s) {
+    for (int o = 0; o < kOrientations; ++o) p.dist[s][o] = -1, p.first[s][o] = -1;
+    int queue[kOrientations]{}, head = 0, tail = 0;
+    p.dist[s][s] = 0;
+    queue[tail++] = s;
+    while (head < tail) {
+      int o = queue[head++];
+      for (int m = 0; m < kMoves; ++m) {
+        int n = applyMove(o, m);
+        if (p.dist[s][n] >= 0) continue;
+        p.dist[s][n] = p.dist[s][o] + 1;
+        p.first[s][n] = o == s ? m : p.first[s][o];
+        queue[tail++] = n;
+      }
+    }
+  }
+  return p;
+}
+constexpr Paths kPaths = buildPaths();
+static_assert(kPaths.dist[0][11] > 0, "every orientation is reachable with the arrows");
+
+// The picture a cube shows, read from its name ("Tile7" and its clones); 0 for anything else.
+int tileType(const std::string& name) {
+  if (name.size() < 5 || name.compare(0, 4, "Tile") != 0) return 0;
+  int t = 0;
+  for (size_t i = 4; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) t = t * 10 + (name[i] - '0');
+  return t <= 27 ? t : 0;
+}
+
+bool inside(const eng::Screen& s, eng::Vec2 p) {
+  return p.x >= 1 && p.y >= 1 && p.x <= static_cast<float>(s.width) - 1 &&
+         p.y <= static_cast<float>(s.height) - 1;
+}
+
+}  // namespace
+
+Bot::Bot(Settings settings) : settings_(settings) {
+  lookedAt_.fill(-1);
+  view_.reserve(256);
+  containers_.reserve(16);
+}
+
+void Bot::startPlay(eng::Engine& e) {
+  mainObject_ = e.find("MainObject");
+  scoreLabel_ = e.find("ScoreGUI");
+  watch_ = e.find("Watch");
+  const char* arrowNames[] = {"LeftArrow", "RightArrow", "UpArrow", "DownArrow"};
+  for (int m = 0; m < kMoves; ++m) arrows_[static_cast<size_t>(m)] = e.find(arrowNames[m]);
+  eng::SceneObject* stack = mainObject_.get();
+  if (!stack) return;
+
+  result_.level = GameLoop::curLevel;
+  result_.difficulty = GameLoop::difficulty;
+  startTime_ = e.time().sceneTime;
+  startScore_ = readScore();
+  known_.clear();
+  knownById_.clear();
+  for (eng::SceneObject* c : stack->children()) {
+    if (c->destroying()) continue;
+    knownById_[c->id()] = static_cast<int>(known_.size());
+    known_.push_back({eng::Ref(c), tileType(c->name()), 0});
+  }
+  lookedAt_.fill(-1);
+  hor_ = 3;
+  vert_ = 0;
+  lastRotation_ = stack->rotation();
+  settling_ = true;
+  selCount_ = 0;
+  selType_ = 0;
+  started_ = true;
+}
+
+int Bot::readScore() const {
+  const eng::SceneObject* l = scoreLabel_.get();
+  if (!l || !l->label) return 0;
+  return static_cast<int>(std::strtol(l->label->text.c_str(), nullptr, 10));
+}
+
+void Bot::finish(eng::Engine& e, const char* result) {
+  // The panel's frame still holds the container cubes it charged; a cube fed just before the end
+  // is counted here.
+  lookAtContainers(e, true);
+  result_.result = result;
+  result_.score = readScore() - startScore_;
+  result_.seconds = e.time().sceneTime - startTime_;
+}
+
+void Bot::afterUpdate(eng::Engine& e) {
+  if (finished()) return;
+  if (!started_) {
+    if (e.sceneName() == "Game" && GameLoop::gameState == "GAMEPLAY") startPlay(e);
+    return;
+  }
+  if (GameLoop::gameState != "GAMEPAUSED") return;
+  const std::string& panel = GameLoop::inGameMenuState;
+  if (panel == "SUCCESS" || panel == "LASTLEVELDONE")
+    finish(e, "cleared");
+  else if (panel == "FAILED")
+    finish(e, "failed");
+}
+
+void Bot::beforeFrame(eng::Engine& e) {
+  if (finished()) return;
+  // A press lasts one frame: release what was pressed in the frame before.
+  if (pressDown_) {
+    e.input().touchEvent(kTouchId, eng::TouchPhase::Ended, pressPoint_);
+    pressDown_ = false;
+    return;
+  }
+  if (keyDown_ >= 0) {
+    e.input().keyEvent(static_cast<eng::Key>(keyDown_), false);
+    keyDown_ = -1;
+    return;
+  }
+  if (!started_) return;
+  const float now = e.time().sceneTime;
+  if (now - startTime_ > settings_.capSeconds) {
+    finish(e, "timeout");
+    return;
+  }
+  if (GameLoop::gameState != "GAMEPLAY") return;
+
+  // What is in reach is judged only on a stack that stands still, as a player waits for a turn.
+  if (eng::SceneObject* m = mainObject_.get()) {
+    const eng::Quat q = m->rotation();
+    const double d = static_cast<double>(q.x) * lastRotation_.x + static_cast<double>(q.y) * lastRotation_.y +
+                     static_cast<double>(q.z) * lastRotation_.z + static_cast<double>(q.w) * lastRotation_.w;
+    lastRotation_ = q;
+    settling_ = 1.0 - (d < 0 ? -d : d) > kStill;
+    if (settling_) return;
+  }
+  if (now - lastAction_ < settings_.interval) return;
+  act(e);
+}
+
+bool Bot::tapPoint(const eng::Engine& e, eng::SceneObject& o, eng::Vec2& out) const {
+  const eng::Vec3 centre = o.position();
+  auto tryAt = [&](eng::Vec3 w) {
+    auto p = e.worldToScreen(w);
+    if (!p || !inside(e.screen(), *p) || e.pick(*p) != &o) return false;
+    out = *p;
+    return true;
+  };
+  if (tryAt(centre)) return true;
+  // A cube half hidden behind another still shows a face: try the middle of each face turned to
+  // the camera.
+  const eng::SceneObject* cam = e.mainCamera();
+  if (!cam || !o.collider) return false;
+  const eng::Vec3 toCamera = cam->position() - centre;
+  const eng::Quat r = o.rotation();
+  const eng::Vec3 s = o.lossyScale();
+  const eng::Vec3 half = mul(o.collider->size, s) * 0.5f;
+  const eng::Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const float extent[3] = {half.x, half.y, half.z};
+  for (int a = 0; a < 3; ++a) {
+    eng::Vec3 n = rotate(r, axes[a]);
+    if (dot(n, toCamera) < 0) n = -n;
+    if (tryAt(centre + rotate(r, o.collider->center) + n * (0.9f * extent[a]))) return true;
+  }
+  return false;
+}
+
+void Bot::lookAtContainers(eng::Engine& e, bool countDying) {
+  containers_.clear();
+  uint32_t newest = newestContainerId_;
+  e.forEachObject([&](eng::SceneObject& o) {
+    // Cubes at the sides are the cubes that do not belong to any group: the stack hangs under
+    // MainObject and the pictures' templates under AllCubes.
+    if (o.parent() || o.visual.kind != eng::VisualKind::Cube || !o.visible()) return;
+    if (!o.active() || (o.destroying() && !countDying)) return;
+    const int type = tileType(o.name());
+    if (type == 0) return;
+    if (o.id() > newestContainerId_) {
+      ++result_.feeds;
+      watchPressedAt_ = -1e9f;  // the cube the watch brought is here
+      if (o.id() > newest) newest = o.id();
+    }
+    Target t;
+    t.object = &o;
+    t.type = type;
+    t.container = true;
+    // Every waiting cube takes a place, tappable or not; only tappable ones carry a point.
+    if (countDying || !tapPoint(e, o, t.point)) t.object = nullptr;
+    containers_.push_back(t);
+  });
+  newestContainerId_ = newest;
+}
+
+void Bot::lookAtStack(eng::Engine& e) {
+  view_.clear();
+  stackCount_ = 0;
+  eng::SceneObject* stack = mainObject_.get();
+  if (!stack) return;
+  const int cur = orientationIndex(hor_, vert_);
+  const uint16_t bit = static_cast<uint16_t>(1u << cur);
+  for (eng::SceneObject* c : stack->children()) {
+    if (c->destroying()) continue;
+    ++stackCount_;
+    auto it = knownById_.find(c->id());
+    if (it == knownById_.end()) continue;
+    Known& k = known_[static_cast<size_t>(it->second)];
+    k.seenFrom = static_cast<uint16_t>(k.seenFrom & ~bit);
+    Target t;
+    if (!tapPoint(e, *c, t.point)) continue;
+    k.seenFrom |= bit;
+    t.object = c;
+    t.type = k.type;
+    t.known = it->second;
+    view_.push_back(t);
+  }
+  lookedAt_[static_cast<size_t>(cur)] = stackCount_;
+}
+
+bool Bot::isSelected(const eng::SceneObject* o) const {
+  for (int i = 0; i < selCount_; ++i)
+    if (selected_[static_cast<size_t>(i)].get() == o) return true;
+  return false;
+}
+
+void Bot::noteTap(const Target& t) {
+  // The pick rule as a player learns it: a third alike removes all three, another picture starts over.
+  if (selCount_ > 0 && t.type == selType_) {
+    if (selCount_ == 2) {
+      selCount_ = 0;
+      selType_ = 0;
+      return;
+    }
+    selected_[1] = t.object;
+    selCount_ = 2;
+    return;
+  }
+  selected_[0] = t.object;
+  selType_ = t.type;
+  selCount_ = 1;
+}
+
+void Bot::press(eng::Engine& e, eng::Vec2 p) {
+  e.input().touchEvent(kTouchId, eng::TouchPhase::Began, p);
+  pressDown_ = true;
+  pressPoint_ = p;
+  ++result_.taps;
+  lastAction_ = e.time().sceneTime;
+}
+
+void Bot::turn(eng::Engine& e, Move m) {
+  const int mi = static_cast<int>(m);
+  eng::Vec2 p;
+  eng::SceneObject* arrow = arrows_[static_cast<size_t>(mi)].get();
+  if (arrow && tapPoint(e, *arrow, p)) {
+    press(e, p);
+  } else {
+    // A cube in front of the button: the keyboard presses the same button.
+    static constexpr eng::Key keys[] = {eng::Key::Left, eng::Key::Right, eng::Key::Up, eng::Key::Down};
+    keyDown_ = static_cast<int>(keys[mi]);
+    e.input().keyEvent(keys[mi], true);
+    ++result_.taps;
+    lastAction_ = e.time().sceneTime;
+  }
+  ++result_.turns;
+  const int next = applyMove(orientationIndex(hor_, vert_), mi);
+  hor_ = next / 3;
+  vert_ = next % 3;
+  settling_ = true;
+}
+
+void Bot::act(eng::Engine& e) {
+  const float now = e.time().sceneTime;
+  // One look per interval, whether or not it ends in a press.
+  lastAction_ = now;
+  lookAtContainers(e, false);
+  lookAtStack(e);
+  for (int i = 0; i < selCount_; ++i) {
+    const eng::SceneObject* s = selected_[static_cast<size_t>(i)].get();
+    if (!s || s->destroying()) selCount_ = 0;
+  }
+  if (selCount_ == 0) selType_ = 0;
+
+  const int cur = orientationIndex(hor_, vert_);
+  const int freePlaces = kPlaces - static_cast<int>(containers_.size());
+  const bool fewPlaces = freePlaces <= kFewPlacesLeft;
+
+  int selectedContainers = 0;
+  for (int i = 0; i < selCount_; ++i)
+    for (const Target& c : containers_)
+      if (c.object && c.object == selected_[static_cast<size_t>(i)].get()) ++selectedContainers;
+
+  int bestCost = 1 << 30;
+  const Target* bestTap = nullptr;
+  int bestMove = -1;
+  for (int t = 1; t <= 27; ++t) {
+    const int need = 3 - (selType_ == t ? selCount_ : 0);
+    const Target* stackHere = nullptr;
+    const Target* containerHere = nullptr;
+    int nStack = 0, nContainer = 0;
+    for (const Target& v : view_)
+      if (v.type == t && !isSelected(v.object)) {
+        if (!stackHere) stackHere = &v;
+        ++nStack;
+      }
+    for (const Target& c : containers_)
+      if (c.type == t && c.object && !isSelected(c.object)) {
+        if (!containerHere) containerHere = &c;
+        ++nContainer;
+      }
+    // Cubes of this picture seen from other orientations: the nearest few, by arrow presses.
+    int far[3] = {0, 0, 0}, farOrientation = -1, nFar = 0;
+    const int stillNeeded = need - nStack - nContainer;
+    if (stillNeeded > 0) {
+      for (const Known& k : known_) {
+        if (k.type != t || k.seenFrom == 0) continue;
+        const eng::SceneObject* c = k.cube.get();
+        if (!c || c->destroying() || isSelected(c) || (k.seenFrom & (1u << cur))) continue;
+        int best = 1 << 20, bestO = -1;
+        for (int o = 0; o < kOrientations; ++o)
+          if ((k.seenFrom & (1u << o)) && kPaths.dist[cur][o] < best) best = kPaths.dist[cur][o], bestO = o;
+        // Keep the stillNeeded smallest distances, and the orientation of the nearest.
+        if (nFar < stillNeeded) {
+          far[nFar++] = best;
+        } else {
+          int worst = 0;
+          for (int i = 1; i < nFar; ++i)
+            if (far[i] > far[worst]) worst = i;
+          if (best >= far[worst]) continue;
+          far[worst] = best;
+        }
+        if (farOrientation < 0 || best < kPaths.dist[cur][farOrientation]) farOrientation = bestO;
+      }
+      if (nFar < stillNeeded) continue;
+    }
+    const int fromHere = need - (stillNeeded > 0 ? stillNeeded : 0);
+    int usedContainers = fewPlaces ? (nContainer < fromHere ? nContainer : fromHere)
+                                   : (fromHere - nStack > 0 ? fromHere - nStack : 0);
+    int turns = 0;
+    for (int i = 0; i < nFar; ++i)
+      if (far[i] > turns) turns = far[i];
+    // The whole triple counts, the cubes already picked included, or the choice would swing
+    // between two half-picked triples.
+    const int containersInTriple = usedContainers + (selType_ == t ? selectedContainers : 0);
+    const int cost = need * kTapCost + turns * kTurnCost +
+                     containersInTriple * (fewPlaces ? -kContainerBonus : kContainerCost);
+    if (cost >= bestCost) continue;
+    bestCost = cost;
+    if (fromHere > 0) {
+      const bool containerFirst = usedContainers > 0 && (fewPlaces || !stackHere);
+      bestTap = containerFirst ? containerHere : (stackHere ? stackHere : containerHere);
+      bestMove = -1;
+    } else {
+      bestTap = nullptr;
+      bestMove = kPaths.first[cur][farOrientation];
+    }
+  }
+
+  if (bestTap) {
+    Target t = *bestTap;
+    press(e, t.point);
+    noteTap(t);
+    return;
+  }
+  if (bestMove >= 0) {
+    turn(e, static_cast<Move>(bestMove));
+    return;
+  }
+  // Nothing known in reach: look from the nearest orientation not seen since cubes last went.
+  int explore = -1;
+  for (int o = 0; o < kOrientations; ++o)
+    if (lookedAt_[static_cast<size_t>(o)] != stackCount_ &&
+        (explore < 0 || kPaths.dist[cur][o] < kPaths.dist[cur][explore]))
+      explore = o;
+  if (explore >= 0) {
+    turn(e, static_cast<Move>(kPaths.first[cur][explore]));
+    return;
+  }
+  // Seen everything: only a fed cube can help, so bring it now rather than wait for it.
+  if (freePlaces >= 1 && now - watchPressedAt_ >= kWatchWait) {
+    eng::Vec2 p;
+    if (eng::SceneObject* w = watch_.get(); w && tapPoint(e, *w, p)) {
+      press(e, p);
+      watchPressedAt_ = now;
+    }
+  }
+}
+
+}  // namespace autoplay

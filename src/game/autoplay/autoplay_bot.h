@@ -1,0 +1,117 @@
+// A bot that plays one level of the Game scene as a player does: by looking at the screen and tapping.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/engine.h"
+#include "game/autoplay/autoplay_result.h"
+
+namespace autoplay {
+
+struct Settings {
+  // Least time between two of the bot's presses, in seconds of scene time (a person's pace).
+  float interval = 0.35f;
+  // The bot gives up (result "timeout") after this much play time.
+  float capSeconds = 20 * 60.0f;
+};
+
+// What the bot knows is what a player sees: where cubes are drawn (worldToScreen), which cube a tap
+// at a point would reach (engine picking, so a covered cube cannot be tapped), the cubes waiting at
+// the sides, the pictures (cube names) and the score label. It acts only through engine.input():
+// a touch pressed in one frame and released in the next, or an arrow key when an arrow button is
+// covered. It reads GameLoop::gameState / inGameMenuState only to know that play is on or that a
+// result panel is up.
+//
+// Each turn it picks a triple it can reach, preferring stack cubes (+100) and using container cubes
+// when few places are left; it remembers which cubes it saw from which of the twelve orientations,
+// so a triple may be picked across turns (a selection survives turning); it turns the stack with
+// the arrows when nothing useful is in view and presses the watch when it has looked everywhere and
+// only a fed cube can help.
+//
+// Drive it from any frame loop: beforeFrame() before the engine's update, afterUpdate() between the
+// update and the end of the frame. Per frame it compares one rotation; the scan of the cubes runs
+// only when it is about to act (at most once per interval).
+class Bot {
+ public:
+  explicit Bot(Settings settings = {});
+
+  void beforeFrame(eng::Engine& engine);
+  void afterUpdate(eng::Engine& engine);
+
+  // True once a result panel came up (or the cap was reached): result() is final.
+  bool finished() const { return !result_.result.empty(); }
+  // level and difficulty are filled when play starts; the caller sets seed.
+  Result& result() { return result_; }
+  const Result& result() const { return result_; }
+
+  // Orientation index 0..11 for the arrows' pair of steps: horizontal 0..3, vertical 0..2.
+  static constexpr int orientationIndex(int hor, int vert) { return hor * 3 + vert; }
+
+ private:
+  enum class Move : uint8_t { Left, Right, Up, Down };
+  struct Known {  // one stack cube of the level
+    eng::Ref cube;
+    int type = 0;
+    uint16_t seenFrom = 0;  // bit o: tappable from orientation o when o was last looked at
+  };
+  struct Target {
+    eng::SceneObject* object = nullptr;
+    eng::Vec2 point;
+    int type = 0;
+    int known = -1;  // index into known_ for stack cubes
+    bool container = false;
+  };
+
+  void startPlay(eng::Engine& e);
+  void finish(eng::Engine& e, const char* result);
+  void act(eng::Engine& e);
+  void lookAtContainers(eng::Engine& e, bool countDying);
+  void lookAtStack(eng::Engine& e);
+  bool tapPoint(const eng::Engine& e, eng::SceneObject& o, eng::Vec2& out) const;
+  void press(eng::Engine& e, eng::Vec2 p);
+  void turn(eng::Engine& e, Move m);
+  bool isSelected(const eng::SceneObject* o) const;
+  void noteTap(const Target& t);
+  int readScore() const;
+
+  Settings settings_;
+  Result result_;
+  bool started_ = false;
+  float startTime_ = 0;
+  float lastAction_ = -1e9f;
+  int startScore_ = 0;
+
+  eng::Ref mainObject_, scoreLabel_, watch_;
+  std::array<eng::Ref, 4> arrows_{};  // Left, Right, Up, Down
+
+  // A press waiting for its release in the next frame.
+  bool pressDown_ = false;
+  eng::Vec2 pressPoint_;
+  int keyDown_ = -1;
+
+  // The stack's orientation as the bot's own arrow presses left it (every level starts at (3, 0)).
+  int hor_ = 3, vert_ = 0;
+  bool settling_ = false;
+  eng::Quat lastRotation_;
+
+  // Memory of the level's stack cubes and when each orientation was last looked at (the number of
+  // stack cubes then; -1 never), so a look is stale once cubes have gone.
+  std::vector<Known> known_;
+  std::unordered_map<uint32_t, int> knownById_;
+  std::array<int, 12> lookedAt_{};
+
+  // The cubes in reach right now.
+  std::vector<Target> view_, containers_;
+  int stackCount_ = 0;
+  uint32_t newestContainerId_ = 0;
+  float watchPressedAt_ = -1e9f;
+
+  // The bot's own selection, as its taps made it: type and the cubes picked (0..2).
+  int selType_ = 0;
+  std::array<eng::Ref, 2> selected_{};
+  int selCount_ = 0;
+};
+
+}  // namespace autoplay

@@ -1,0 +1,46 @@
+// The bot rides on the headless loop's hooks; the loop itself knows nothing of it.
+#include "game/autoplay/autoplay_run.h"
+
+#include "engine/scene/engine.h"
+#include "game/autoplay/autoplay_bot.h"
+
+namespace autoplay {
+
+int runHeadless(eng::Engine& engine, const eng::RunOptions& options, uint64_t seed,
+                eng::ScriptPlayer* script, eng::RenderBackend* renderer, eng::HeadlessHooks hooks,
+                std::string& error, std::FILE* out) {
+  if (engine.sceneName() != "Game") {
+    error = "--autoplay plays a level: add --scene Game (with --set SelectedLevel=N --set-string Difficulty=Easy)";
+    return 2;
+  }
+  Settings settings;
+  settings.interval = options.autoplayInterval;
+  Bot bot(settings);
+  bot.result().seed = seed;
+
+  auto before = hooks.beforeFrame;
+  hooks.beforeFrame = [&bot, before](eng::Engine& e, int frame) {
+    if (before) before(e, frame);
+    bot.beforeFrame(e);
+  };
+  auto after = hooks.afterUpdate;
+  hooks.afterUpdate = [&bot, after](eng::Engine& e) {
+    if (after) after(e);
+    bot.afterUpdate(e);
+  };
+  // The bot's own cap counts play time; this one also ends a run in which play never starts.
+  const double limit = static_cast<double>(settings.capSeconds) + 60.0;
+  auto keep = hooks.keepRunning;
+  hooks.keepRunning = [&bot, keep, limit](eng::Engine& e) {
+    return !bot.finished() && e.time().totalTime < limit && (!keep || keep(e));
+  };
+
+  const int code = eng::runHeadless(engine, options, script, renderer, hooks, error);
+  if (code != 0) return code;
+  if (!bot.finished()) bot.result().result = "stopped";
+  std::fprintf(out, "%s\n", formatResultLine(bot.result()).c_str());
+  std::fflush(out);
+  return 0;
+}
+
+}  // namespace autoplay

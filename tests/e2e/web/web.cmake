@@ -1,0 +1,15 @@
+# Browser-build tests: the page's input mapping natively, and the build end to end in Chromium.
+add_executable(web_input_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/web/web_input_test.cpp
+                               ${CMAKE_CURRENT_SOURCE_DIR}/src/engine/platform/web/web_input.cpp)
+target_link_libraries(web_input_tests PRIVATE ctengine GTest::gtest_main)
+gtest_discover_tests(web_input_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+
+find_program(CUBETRIO_CHROMIUM NAMES chromium chromium-browser)
+find_program(CUBETRIO_NODE_FOR_TESTS node)
+if(CUBETRIO_CHROMIUM AND CUBETRIO_NODE_FOR_TESTS)
+  add_test(NAME web_end_to_end
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/web/run.sh ${CMAKE_CURRENT_BINARY_DIR}/e2e/web)
+  set_tests_properties(web_end_to_end PROPERTIES LABELS e2e TIMEOUT 900)
+else()
+  message(STATUS "chromium or node not found: the browser end-to-end test is not registered")
+endif()

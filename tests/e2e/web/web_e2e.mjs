@@ -1,0 +1,342 @@
+// The browser build end to end on a touch phone: consent to a match, swipe, pinch, reload, hide.
+//   node web_e2e.mjs BUILD_FOLDER [ARTIFACT_FOLDER]
+// Each step is checked through the page's state interface; screenshots go to ARTIFACT_FOLDER.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { GamePage, kPhone, launch, serve, sleep } from './page.mjs';
+
+const build = resolve(process.argv[2] || 'build/web');
+const out = resolve(process.argv[3] || 'web-e2e-out');
+mkdirSync(out, { recursive: true });
+
+// What a step returns when this build lacks the part it would check.
+class Skip {
+  constructor(reason) { this.reason = reason; }
+}
+const skip = (reason) => new Skip(reason);
+const results = [];
+let failed = false;
+async function step(name, fn) {
+  if (failed) {
+    results.push(`SKIP ${name} (an earlier step failed)`);
+    return;
+  }
+  try {
+    const note = await fn();
+    if (note instanceof Skip) results.push(`SKIP ${name} (${note.reason})`);
+    else results.push(`ok   ${name}${note ? ` (${note})` : ''}`);
+  } catch (e) {
+    failed = true;
+    results.push(`FAIL ${name}: ${e.message}`);
+  }
+}
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+const statics = (s, key) => s.statics[key];
+
+const server = await serve(build, 0);
+const base = `http://127.0.0.1:${server.address().port}/`;
+const browser = await launch();
+const context = await browser.newContext(kPhone);
+const page = await context.newPage();
+const game = new GamePage(page);
+const shot = (name) => page.screenshot({ path: join(out, `${name}.png`) });
+const figures = {};
+let beforeReload = null;
+
+try {
+  await step('the page loads and draws the consent scene', async () => {
+    await page.goto(base);
+    await game.waitReady();
+    figures.firstFrameMs = await page.evaluate(() => window.cubetrioFirstFrameMs);
+    const s = await game.waitScene('Consent');
+    const m = await game.metrics();
+    check(m.width === Math.round(m.cssWidth * kPhone.deviceScaleFactor), `canvas ${m.width} px for ${m.cssWidth} CSS px`);
+    check(s.objects.some((o) => o.name === 'IAccept'), 'no IAccept on the consent scene');
+    await sleep(400);
+    await shot('01-consent');
+    return `first frame ${figures.firstFrameMs.toFixed(0)} ms, canvas ${m.width}x${m.height}`;
+  });
+
+  await step('the privacy policy link opens in a new tab', async () => {
+    // No network here: the policy page is answered by the test.
+    await context.route(/^https:/, (route) => route.fulfill({ contentType: 'text/html', body: '<p>policy</p>' }));
+    const popup = context.waitForEvent('page', { timeout: 5000 });
+    await game.tap('PrivacyPolicyLink');
+    const tab = await popup;
+    await tab.waitForLoadState();
+    const url = tab.url();
+    await tab.close();
+    check(/^https:\/\//.test(url), `opened ${url}`);
+    check((await game.state()).scene === 'Consent', 'the game left the consent scene');
+    return url;
+  });
+
+  // A tap that also arrived as a mouse click would tick the box twice, and Continue would stay shut.
+  await step('accepting and continuing leads to the language scene', async () => {
+    await game.tap('IAccept');
+    const sound = (await game.stats()).sound;
+    check(sound === 'running', `sound ${sound} after the first tap`);
+    await game.tap('ContinueButton');
+    await game.waitScene('Language');
+    check((await game.store()).PRIVACY === 1, 'PRIVACY not stored');
+    await sleep(300);
+    await shot('02-language');
+    // The language scene asks the screen to stay on.
+    const lock = await page.evaluate(() => 'wakeLock' in navigator);
+    if (!lock) return 'this browser has no Screen Wake Lock';
+    await page.waitForFunction(() => window.cubetrio.awake(), null, { timeout: 3000 });
+    return 'screen kept awake';
+  });
+
+  await step('a tap is one press: a flag stores its language once', async () => {
+    await game.tap('Flag_UKUS');
+    const store = await game.store();
+    check(store.Language === 0, `Language ${store.Language}`);
+    check(store.Scene === 'MainMenu', `Scene ${store.Scene}`);
+  });
+
+  let menuWalked = false;
+  await step('new game and a difficulty', async () => {
+    const hasMenu = await page.evaluate(() => window.cubetrio.hasScene('MainMenu'));
+    if (!hasMenu) {
+      // Until the main menu is part of the build, its two choices are made in the store.
+      await page.evaluate(() => { window.cubetrio.setString('Difficulty', 'Easy'); window.cubetrio.openScene('Help'); });
+      return 'no main menu in this build: difficulty Easy set through the store';
+    }
+    await game.waitScene('MainMenu');
+    await sleep(300);
+    await shot('03-main-menu');
+    await game.tap('NewGamePlate');
+    for (const name of ['NewGameYesButton', 'DifficultyEasyButton']) {
+      try {
+        await game.tap(name);
+      } catch (e) {
+        if (name !== 'NewGameYesButton') throw e;  // asked only when there is a game to lose
+      }
+    }
+    menuWalked = true;
+  });
+
+  await step('help, then the level select', async () => {
+    await game.waitScene('Help');
+    await sleep(300);
+    await shot('04-help');
+    await game.tap('ContinueButton');
+    await game.waitScene('LevelSelect');
+    await sleep(300);
+    await shot('05-level-select');
+    return menuWalked ? '' : 'help opened through the state interface';
+  });
+
+  await step('start opens the game at the selected level', async () => {
+    await game.tap('StartGameButton');
+    const s = await game.waitScene('Game');
+    await sleep(800);
+    check(statics(await game.state(), 'GameLoop.gameState') === 'GAMEPLAY', `state ${statics(s, 'GameLoop.gameState')}`);
+    await shot('06-game');
+  });
+
+  await step('three cubes alike make a match', async () => {
+    const s = await game.state();
+    // Stack cubes a tap reaches: picking at the drawn centre finds the cube itself (clones share
+    // a path: the position tells them apart).
+    const byType = new Map();
+    const same = (a, b) => a.every((v, i) => Math.abs(v - b[i]) < 1e-3);
+    for (const o of s.objects) {
+      if (!o.path.startsWith('MainObject/') || !o.screen || !o.behaviours.includes('SelectCube')) continue;
+      const hit = await game.pick(o.screen);
+      if (!hit || hit.path !== o.path || !same(hit.position, o.position)) continue;
+      const type = o.name.split('-clone-')[0];
+      byType.set(type, [...(byType.get(type) || []), o]);
+    }
+    const triple = [...byType.values()].find((cubes) => cubes.length >= 3);
+    check(triple, `no three reachable cubes alike among ${[...byType.keys()].join(' ')}`);
+    const before = statics(s, 'GameLoop.score');
+    const count = s.objects.filter((o) => o.path.startsWith('MainObject/')).length;
+    const picked = [];
+    for (const cube of triple.slice(0, 3)) {
+      await game.tapAt(await game.toPage(cube.screen));
+      const t = await game.state();
+      picked.push(`${statics(t, 'GameLoop.selectedTile1')}/${statics(t, 'GameLoop.selectedTile2')}/${statics(t, 'GameLoop.score')}`);
+    }
+    await sleep(600);
+    const after = await game.state();
+    check(statics(after, 'GameLoop.score') > before,
+          `score ${before} -> ${statics(after, 'GameLoop.score')}; selection after each tap ${picked.join(' ')}`);
+    const left = after.objects.filter((o) => o.path.startsWith('MainObject/')).length;
+    check(left === count - 3, `stack cubes ${count} -> ${left}`);
+    await shot('07-match');
+    return `${triple[0].name.split('-clone-')[0]}, score ${before} -> ${statics(after, 'GameLoop.score')}`;
+  });
+
+  await step('a swipe turns the stack', async () => {
+    const m = await game.metrics();
+    const s = await game.state();
+    const main = s.objects.find((o) => o.name === 'MainObject');
+    const arrowBefore = statics(s, 'MainObjectArrow.horRot');
+    const y = m.top + m.cssHeight * 0.55;
+    await game.swipe({ x: m.left + m.cssWidth * 0.35, y }, { x: m.left + m.cssWidth * 0.65, y });
+    await sleep(800);
+    const t = await game.state();
+    const turned = t.objects.find((o) => o.name === 'MainObject');
+    check(JSON.stringify(turned.rotation) !== JSON.stringify(main.rotation), 'MainObject did not turn');
+    if (arrowBefore !== undefined)
+      check(statics(t, 'MainObjectArrow.horRot') !== arrowBefore, `MainObjectArrow.horRot stayed ${arrowBefore}`);
+    await shot('08-swipe');
+    return arrowBefore === undefined ? 'MainObjectArrow.horRot is not in the dump: checked the rotation' :
+      `horRot ${arrowBefore} -> ${statics(t, 'MainObjectArrow.horRot')}`;
+  });
+
+  await step('two fingers pinch the stack nearer', async () => {
+    const m = await game.metrics();
+    const depth = async () => (await game.state()).objects.find((o) => o.name === 'MainObject').position[2];
+    const before = await depth();
+    await game.pinch({ x: m.left + m.cssWidth / 2, y: m.top + m.cssHeight / 2 }, 80, 300);
+    const after = await depth();
+    check(after !== before, `depth stayed ${before}`);
+    check(after >= -16.98 - 1e-3 && after <= -8 + 1e-3, `depth ${after} outside -16.98..-8`);
+    await shot('09-pinch');
+    return `depth ${before.toFixed(2)} -> ${after.toFixed(2)}`;
+  });
+
+  await step('a reload keeps the saved progress', async () => {
+    await page.waitForFunction(() => !window.cubetrio.saving(), null, { timeout: 5000 });
+    beforeReload = await game.store();
+    await page.reload();
+    await game.waitReady();
+    const after = await game.store();
+    const lost = Object.keys(beforeReload).filter((k) => k !== 'Scene' && JSON.stringify(after[k]) !== JSON.stringify(beforeReload[k]));
+    check(lost.length === 0, `${lost.length} keys changed after reload, e.g. ` +
+          lost.slice(0, 6).map((k) => `${k} ${beforeReload[k]} -> ${after[k]}`).join(', '));
+    check(after.PRIVACY === 1 && after.Difficulty === 'Easy', 'consent or difficulty lost');
+    const s = await game.state();
+    check(s.scene !== 'Consent' || !s.objects.some((o) => o.name === 'IAccept' && o.active), 'consent asked again');
+    await sleep(300);
+    await shot('10-after-reload');
+    return `${Object.keys(beforeReload).length} keys kept, back on ${s.scene}`;
+  });
+
+  await step('installable, and with the network gone the game still starts', async () => {
+    const manifest = await page.evaluate(async () => {
+      const m = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const icons = await Promise.all(m.icons.map(async (i) => (await fetch(i.src)).headers.get('content-type')));
+      return { display: m.display, icons };
+    });
+    check(manifest.display === 'fullscreen', `display ${manifest.display}`);
+    check(manifest.icons.length >= 2 && manifest.icons.every((t) => t === 'image/png'), `icons ${manifest.icons}`);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    try {
+      await page.reload();
+      await game.waitReady();
+    } finally {
+      await context.setOffline(false);
+    }
+    const cache = await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('cubetrio-')));
+    check(cache.length === 1, `caches ${cache}`);
+    return `${cache[0]}, scene ${(await game.state()).scene}`;
+  });
+
+  await step('hiding the page pauses play', async () => {
+    await page.evaluate(() => window.cubetrio.openScene('Game'));
+    await game.waitScene('Game');
+    await sleep(600);
+    let s = await game.state();
+    check(statics(s, 'GameLoop.gameState') === 'GAMEPLAY', `state before hiding ${statics(s, 'GameLoop.gameState')}`);
+    const syncs = await page.evaluate(() => Module.cubetrioSyncs);
+    // Another tab in front hides this one, as switching apps does on a phone.
+    const other = await context.newPage();
+    await other.goto('about:blank');
+    await other.bringToFront();
+    let how = 'another tab in front';
+    try {
+      await page.waitForFunction(() => document.visibilityState === 'hidden', null, { timeout: 2000 });
+    } catch {
+      how = 'visibilitychange dispatched';
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+    }
+    await sleep(300);
+    check((await game.stats()).hidden, 'the game did not see the page hidden');
+    check(await page.evaluate((n) => Module.cubetrioSyncs > n || Module.cubetrioSyncBusy(), syncs), 'no copy to IndexedDB on hiding');
+    // The engine sees the focus loss on its next frame; a hidden page runs none, so look on return.
+    await page.bringToFront();
+    await page.evaluate(() => {
+      delete document.visibilityState;
+      delete document.hidden;
+      if (document.visibilityState === 'visible') document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await sleep(500);
+    s = await game.state();
+    const hasMenu = s.objects.some((o) => o.behaviours.includes('inGameMenuButton'));
+    if (!hasMenu) return skip(`${how}; hidden and copied to IndexedDB, but no in-game menu in this build to pause play`);
+    check(statics(s, 'GameLoop.gameState') === 'GAMEPAUSED', `state after hiding ${statics(s, 'GameLoop.gameState')}`);
+    await shot('11-paused');
+    return how;
+  });
+
+  await step('Escape is the back key', async () => {
+    await page.evaluate(() => window.cubetrio.openScene('Game'));
+    await game.waitScene('Game');
+    await sleep(600);
+    const s = await game.state();
+    if (!s.objects.some((o) => o.behaviours.includes('inGameMenuButton'))) return skip('no in-game menu in this build');
+    check(statics(s, 'GameLoop.gameState') === 'GAMEPLAY', `state ${statics(s, 'GameLoop.gameState')}`);
+    // Held over a few frames, as a hand presses it.
+    await page.keyboard.down('Escape');
+    await sleep(100);
+    await page.keyboard.up('Escape');
+    await sleep(300);
+    const after = statics(await game.state(), 'GameLoop.gameState');
+    check(after === 'GAMEPAUSED', `state after Escape ${after}`);
+  });
+
+  await step('quit shows the closing screen', async () => {
+    if (!(await page.evaluate(() => window.cubetrio.hasScene('MainMenu')))) return skip('no main menu with a quit button in this build');
+    await page.evaluate(() => window.cubetrio.openScene('MainMenu'));
+    await game.waitScene('MainMenu');
+    await game.tap('QuitButton');
+    await page.waitForSelector('#closing:not([hidden])', { timeout: 3000 });
+    const a = (await game.stats()).frames;
+    await sleep(300);
+    check((await game.stats()).frames === a, 'frames still run after quitting');
+    await shot('12-closed');
+  });
+
+  await step('the page raised no script errors', async () => {
+    const errors = game.log.filter((l) => /^pageerror/.test(l));
+    check(errors.length === 0, errors.join('; '));
+  });
+  await step('a browser without WebGL 2 is told so', async () => {
+    const plain = await launch(['--disable-webgl']);
+    try {
+      const p = await (await plain.newContext(kPhone)).newPage();
+      await p.goto(base);
+      await p.waitForSelector('#failure:not([hidden])', { timeout: 15000 });
+      const text = await p.textContent('#failure-text');
+      check(/WebGL 2/.test(text), `message: ${text}`);
+      check(await p.evaluate(() => document.getElementById('loading').hidden), 'the loading screen stayed');
+      await p.screenshot({ path: join(out, '13-no-webgl2.png') });
+    } finally {
+      await plain.close();
+    }
+  });
+} finally {
+  writeFileSync(join(out, 'console.log'), game.log.join('\n') + '\n');
+  writeFileSync(join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+  await browser.close();
+  server.close();
+}
+
+for (const r of results) console.log(r);
+const passed = results.filter((r) => r.startsWith('ok')).length;
+const bad = results.filter((r) => r.startsWith('FAIL')).length;
+const skipped = results.length - passed - bad;
+console.log(`screenshots and console log in ${out}`);
+console.log(`${passed} passed, ${bad} failed, ${skipped} skipped`);
+process.exit(bad ? 1 : 0);

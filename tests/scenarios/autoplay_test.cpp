@@ -1,0 +1,266 @@
+// The autoplay bot plays through real taps, and the level report keeps one row per run.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/scene/engine.h"
+#include "game/autoplay/autoplay_bot.h"
+#include "game/autoplay/autoplay_result.h"
+#include "game/gameplay/game_loop.h"
+#include "game/gameplay/saved_keys.h"
+#include "game/gameplay/slot.h"
+#include "game/scenes/scenes.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class AutoplayTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // The statics outlive this engine; leave no handle into it behind.
+    GameLoop::selectedTile1.reset();
+    GameLoop::selectedTile2.reset();
+    GameLoop::cubeSelectSound.reset();
+    GameLoop::cubeRemoveSound.reset();
+    GameLoop::failedSound.reset();
+    Slot::slots.fill(eng::Ref{});
+    Slot::m20.reset();
+  }
+
+  // A fresh game at `difficulty`, level `level`, on a 16:9 screen; runs the scene's first frame.
+  void open(const std::string& difficulty, int level, uint64_t seed) {
+    TearDown();
+    owned = std::make_unique<eng::Engine>();
+    eng::Engine& engine = *owned;
+    engine.addScene("Game", scenes::setupGame);
+    engine.screen().width = 1280;
+    engine.screen().height = 720;
+    runFirstRunStep(engine.store());
+    startNewGame(engine.store(), difficulty);
+    engine.store().setInt("SelectedLevel", level);
+    engine.random().setSeed(seed);
+    engine.openScene("Game");
+    engine.applyPendingSceneLoad();
+    frame();
+  }
+
+  void frame() {
+    bot.beforeFrame(*owned);
+    owned->update(kDt);
+    bot.afterUpdate(*owned);
+    owned->endFrame();
+  }
+
+  // Plays until a result panel is up (at most `limit` seconds); `each` runs after every frame.
+  void play(float limit, const std::function<void()>& each = {}) {
+    for (int f = 0; f < static_cast<int>(limit / kDt) && !bot.finished(); ++f) {
+      frame();
+      if (each) each();
+    }
+  }
+
+  int stackCount() { return owned->find("MainObject")->childCount(); }
+  eng::SavedStore& store() { return owned->store(); }
+
+  std::unique_ptr<eng::Engine> owned;
+  autoplay::Bot bot;
+};
+
+TEST_F(AutoplayTest, ClearsTheFirstLevelAtEasyForEverySeed) {
+  for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    bot = autoplay::Bot{};
+    open("Easy", 0, seed);
+    play(600);
+    const autoplay::Result& r = bot.result();
+    ASSERT_EQ(r.result, "cleared");
+    EXPECT_EQ(r.level, 0);
+    EXPECT_EQ(r.difficulty, "Easy");
+    // Fifteen stack cubes need fifteen taps at least; every fed cube the bot used cost 10.
+    EXPECT_GE(r.taps, 15);
+    EXPECT_GT(r.score, 0);
+    EXPECT_LE(r.score, 1500);
+    EXPECT_GE(r.feeds, (1500 - r.score) / 20);
+    // The game itself settled the level: the level score is the bot's, the next level is open.
+    EXPECT_EQ(store().getInt("LevelHSEasy0"), r.score);
+    EXPECT_EQ(store().getInt("UnlockedLevel"), 1);
+    EXPECT_GT(r.seconds, 0);
+  }
+}
+
+// With picking broken the bot sees no cube it can tap, so it can remove none: it never reaches
+// the cubes by any path but the player's.
+struct Sabotage {
+  const char* name;
+  void (*apply)(eng::SceneObject&);
+};
+
+class AutoplayPickingTest : public AutoplayTest, public ::testing::WithParamInterface<Sabotage> {};
+
+TEST_P(AutoplayPickingTest, BrokenPickingRemovesNoCube) {
+  open("Easy", 0, 3);
+  // Every cube there is and every cube still to come (the feed clones the templates).
+  owned->forEachObject([](eng::SceneObject& o) {
+    if (o.visual.kind == eng::VisualKind::Cube && o.collider) GetParam().apply(o);
+  });
+  const int cubes = stackCount();
+  ASSERT_EQ(cubes, 15);
+  int fewest = cubes;
+  play(600, [&] {
+    if (!bot.finished()) fewest = std::min(fewest, stackCount());
+  });
+  EXPECT_EQ(bot.result().result, "failed");
+  EXPECT_EQ(fewest, cubes);
+  EXPECT_EQ(bot.result().score, 0);
+  EXPECT_EQ(store().getInt("LevelHSEasy0"), 0);
+  // Ten places filled and the eleventh feed failed the level.
+  EXPECT_EQ(bot.result().feeds, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sabotages, AutoplayPickingTest,
+    ::testing::Values(Sabotage{"CollidersDisabled", [](eng::SceneObject& o) { o.collider->enabled = false; }},
+                      Sabotage{"CollidersOnTheIgnoredLayer", [](eng::SceneObject& o) { o.setLayer(eng::kIgnorePickingLayer); }},
+                      Sabotage{"CollidersRemoved", [](eng::SceneObject& o) { o.collider.reset(); }}),
+    [](const ::testing::TestParamInfo<Sabotage>& i) { return std::string(i.param.name); });
+
+TEST_F(AutoplayTest, GivesUpAtItsCap) {
+  autoplay::Settings s;
+  s.capSeconds = 3;
+  bot = autoplay::Bot(s);
+  open("Easy", 37, 1);
+  play(10);
+  EXPECT_EQ(bot.result().result, "timeout");
+  EXPECT_NEAR(bot.result().seconds, 3, 0.1);
+  EXPECT_GT(stackCount(), 0);
+}
+
+TEST_F(AutoplayTest, KeepsItsPaceBetweenPresses) {
+  autoplay::Settings s;
+  s.interval = 1.0f;
+  bot = autoplay::Bot(s);
+  open("Hard", 5, 2);
+  play(20);
+  // Twenty seconds at one press a second, counting the first at once.
+  EXPECT_LE(bot.result().taps, 21);
+  EXPECT_GE(bot.result().taps, 5);
+}
+
+TEST(AutoplayResultLine, FormsTheReportLine) {
+  struct Case {
+    autoplay::Result r;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{3, "Easy", 7, "cleared", 1200, 54.34, 45, 6, 7},
+       "level=3 difficulty=Easy seed=7 result=cleared score=1200 seconds=54.3 taps=45 turns=6 feeds=7"},
+      {{44, "Hard", 18446744073709551615ull, "failed", -20, 0.05, 0, 0, 11},
+       "level=44 difficulty=Hard seed=18446744073709551615 result=failed score=-20 seconds=0.1 taps=0 "
+       "turns=0 feeds=11"},
+      // A value never breaks the line into more pairs or columns than it has.
+      {{0, "Very Hard,=", 1, "", 0, 0, 0, 0, 0},
+       "level=0 difficulty=Very_Hard__ seed=1 result=- score=0 seconds=0.0 taps=0 turns=0 feeds=0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(autoplay::formatResultLine(c.r), c.line);
+}
+
+// --- the level report, run on a few levels -----------------------------------------------------
+
+std::string sourceDir() {
+  std::string f = __FILE__;
+  return f.substr(0, f.rfind("/tests/scenarios/"));
+}
+
+std::string gameBinary() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string self(buf, static_cast<size_t>(n));
+  return self.substr(0, self.rfind('/')) + "/cubetrio";
+}
+
+std::vector<std::vector<std::string>> readCsv(const std::string& path) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::stringstream ss(line);
+    std::string cell;
+    while (std::getline(ss, cell, ',')) cells.push_back(cell);
+    if (!line.empty() && line.back() == ',') cells.push_back("");
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+class LevelReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/level-report-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    out = tmpl;
+  }
+  void TearDown() override { std::system(("rm -rf '" + out + "'").c_str()); }
+  int report(const std::string& bin) {
+    std::string cmd = "'" + sourceDir() + "/scripts/level-report' --levels '0 3' --difficulties 'Easy Hard' --seeds 2 --jobs 4 --no-plot --out '" +
+                      out + "' --bin '" + bin + "' >/dev/null 2>&1";
+    return std::system(cmd.c_str());
+  }
+  std::string out;
+};
+
+const char* const kHeader[] = {"level", "difficulty", "seed", "result", "score",
+                               "seconds", "taps", "turns", "feeds"};
+const char* const kRuns[][3] = {{"0", "Easy", "1"}, {"0", "Easy", "2"}, {"0", "Hard", "1"}, {"0", "Hard", "2"},
+                                {"3", "Easy", "1"}, {"3", "Easy", "2"}, {"3", "Hard", "1"}, {"3", "Hard", "2"}};
+
+TEST_F(LevelReportTest, OneRowPerLevelDifficultyAndSeed) {
+  const std::string bin = gameBinary();
+  if (access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "no game binary at " << bin;
+  ASSERT_EQ(report(bin), 0);
+  auto rows = readCsv(out + "/level-report.csv");
+  ASSERT_EQ(rows.size(), 1u + std::size(kRuns));
+  ASSERT_EQ(rows[0], std::vector<std::string>(std::begin(kHeader), std::end(kHeader)));
+  for (size_t i = 0; i < std::size(kRuns); ++i) {
+    const auto& row = rows[i + 1];
+    SCOPED_TRACE("row " + std::to_string(i + 1));
+    ASSERT_EQ(row.size(), std::size(kHeader));
+    EXPECT_EQ(row[0], kRuns[i][0]);
+    EXPECT_EQ(row[1], kRuns[i][1]);
+    EXPECT_EQ(row[2], kRuns[i][2]);
+    EXPECT_TRUE(row[3] == "cleared" || row[3] == "failed") << row[3];
+    for (size_t c = 4; c < row.size(); ++c) {
+      char* end = nullptr;
+      std::strtod(row[c].c_str(), &end);
+      EXPECT_TRUE(!row[c].empty() && *end == '\0') << kHeader[c] << " = '" << row[c] << "'";
+    }
+  }
+  // The first level is cleared at Easy whatever the seed.
+  EXPECT_EQ(rows[1][3], "cleared");
+  EXPECT_EQ(rows[2][3], "cleared");
+}
+
+TEST_F(LevelReportTest, ARunWithoutAResultStillHasItsRow) {
+  ASSERT_EQ(report("/bin/false"), 0);
+  auto rows = readCsv(out + "/level-report.csv");
+  ASSERT_EQ(rows.size(), 1u + std::size(kRuns));
+  for (size_t i = 0; i < std::size(kRuns); ++i) {
+    EXPECT_EQ(rows[i + 1][0], kRuns[i][0]);
+    EXPECT_EQ(rows[i + 1][2], kRuns[i][2]);
+    EXPECT_EQ(rows[i + 1][3], "error");
+  }
+}
+
+}  // namespace
