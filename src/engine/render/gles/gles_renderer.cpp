@@ -388,6 +388,21 @@ bool GlesRenderer::gather(const Engine& engine) {
   return !drawnOnce_ || !next_.sameAs(shown_);
 }
 
+// Blended, depth-tested but not depth-writing sprites; the scene's sprites and the overlay share it.
+void GlesRenderer::useSpritePass(const Mat4& viewProjection) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(spriteProg_);
+  glUniformMatrix4fv(spriteViewProj_, 1, GL_FALSE, viewProjection.m);
+  glUniform1i(spriteAtlas_, 0);
+  glUniform2f(spriteAtlasSize_, atlasSize_[0], atlasSize_[1]);
+  glUniform2f(spriteFontRange_, fontRange_[0], fontRange_[1]);
+}
+
 void GlesRenderer::draw() {
   const FrameDraw& f = next_;
   stats_ = {};
@@ -442,17 +457,7 @@ void GlesRenderer::draw() {
     }
 
     if (!f.sprites.empty()) {
-      glEnable(GL_DEPTH_TEST);
-      glDepthFunc(GL_LEQUAL);
-      glDepthMask(GL_FALSE);
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDisable(GL_CULL_FACE);
-      glUseProgram(spriteProg_);
-      glUniformMatrix4fv(spriteViewProj_, 1, GL_FALSE, f.viewProjection.m);
-      glUniform1i(spriteAtlas_, 0);
-      glUniform2f(spriteAtlasSize_, atlasSize_[0], atlasSize_[1]);
-      glUniform2f(spriteFontRange_, fontRange_[0], fontRange_[1]);
+      useSpritePass(f.viewProjection);
       glBindVertexArray(spriteVao_);
       upload(spriteInstances_, spriteCapacity_, f.sprites.data(), f.sprites.size() * sizeof(SpriteInstance));
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(f.sprites.size()));
@@ -473,19 +478,9 @@ void GlesRenderer::draw() {
     pixels.at(0, 3) = -1;
     pixels.at(1, 3) = -1;
     pixels.at(2, 3) = -1;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, spriteTex_);
-    glUseProgram(spriteProg_);
-    glUniformMatrix4fv(spriteViewProj_, 1, GL_FALSE, pixels.m);
-    glUniform1i(spriteAtlas_, 0);
-    glUniform2f(spriteAtlasSize_, atlasSize_[0], atlasSize_[1]);
-    glUniform2f(spriteFontRange_, fontRange_[0], fontRange_[1]);
+    useSpritePass(pixels);
     glBindVertexArray(overlayVao_);
     upload(overlayInstances_, overlayCapacity_, f.overlay.data(), f.overlay.size() * sizeof(SpriteInstance));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(f.overlay.size()));

@@ -66,6 +66,7 @@ class GlesRenderer final : public RenderBackend {
 
  private:
   void uploadAssets();
+  void useSpritePass(const Mat4& viewProjection);
   void release();
 
   const RenderAssets& assets_;
