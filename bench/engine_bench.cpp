@@ -33,9 +33,9 @@ void addCamera(eng::Engine& e) {
 eng::SceneObject& addStack(eng::Engine& e, int count) {
   auto& root = e.create("MainObject").at(0, 2.5f, -13).turned(10, 45, 10);
   for (int i = 0; i < count; ++i) {
-    auto& c = e.create("Tile7-clone-", &root).at(static_cast<float>(i % 6) - 2.5f,
-                                                  static_cast<float>(i / 36) - 2.5f,
-                                                  static_cast<float>((i / 6) % 6) - 2.5f);
+    auto& c = e.create("Tile7-clone-", &root)
+                  .at(static_cast<float>(i % 6) - 2.5f, static_cast<float>(i / 36) - 2.5f,
+                      static_cast<float>((i / 6) % 6) - 2.5f);
     c.box();
     c.visual.kind = eng::VisualKind::Cube;
     c.visual.image = i % 27;
@@ -83,8 +83,8 @@ void EngineCloneCube(benchmark::State& state) {
     made.clear();
     e.frame(1.0f / 60);
   }
-  state.counters["per_clone"] = benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+  state.counters["per_clone"] =
+      benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(EngineCloneCube)->UseManualTime();
 
@@ -106,8 +106,8 @@ void EngineDestroyClone(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     made.clear();
   }
-  state.counters["per_destroy"] = benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
+  state.counters["per_destroy"] =
+      benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(EngineDestroyClone)->UseManualTime();
 
@@ -115,8 +115,7 @@ BENCHMARK(EngineDestroyClone)->UseManualTime();
 std::vector<eng::Ray> screenRays(const eng::Engine& e) {
   std::vector<eng::Ray> rays;
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x)
-      rays.push_back(*e.screenRay({400 + 60.0f * x, 150 + 60.0f * y}));
+    for (int x = 0; x < 8; ++x) rays.push_back(*e.screenRay({400 + 60.0f * x, 150 + 60.0f * y}));
   return rays;
 }
 

@@ -21,7 +21,8 @@ struct BusyScene {
     assets.setCubeAtlas(eng::Image(4, 4, {255, 255, 255, 255}), {{0, 0, 1, 1}}, 0);
     auto& stack = e.create("MainObject").at(0, 0, -22).turned(20, 35, 0);
     for (int i = 0; i < 160; ++i) {
-      auto& c = e.create("Tile", &stack).at(2.0f * (i % 6) - 5, 2.0f * (i / 36) - 5, 2.0f * ((i / 6) % 6) - 5);
+      auto& c =
+          e.create("Tile", &stack).at(2.0f * (i % 6) - 5, 2.0f * (i / 36) - 5, 2.0f * ((i / 6) % 6) - 5);
       c.visual.kind = eng::VisualKind::Cube;
       c.visual.image = 0;
     }

@@ -27,8 +27,8 @@ eng::SavedStore gameSizedStore() {
   s.setString("Difficulty", "Normal");
   s.setString("Scene", "LevelSelect");
   for (const char* key :
-       {"HighScoreEasy", "HighScoreNormal", "HighScoreHard", "SelectedLevel", "UnlockedLevel",
-        "Music", "Sounds", "Language", "Score", "PRIVACY", "REVIEW", "isCrossPromoInstalled"}) {
+       {"HighScoreEasy", "HighScoreNormal", "HighScoreHard", "SelectedLevel", "UnlockedLevel", "Music",
+        "Sounds", "Language", "Score", "PRIVACY", "REVIEW", "isCrossPromoInstalled"}) {
     s.setInt(key, 1);
   }
   for (int n = 0; s.size() < 650; ++n) s.setInt("Extra" + std::to_string(n), n);

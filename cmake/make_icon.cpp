@@ -86,9 +86,10 @@ int main(int argc, char** argv) {
       float n = samples * samples, alpha = acc[3] / n;
       if (alpha <= 0) continue;
       float k = 255.0f / acc[3];  // colour of the covered part, alpha from the coverage
-      icon.setPixel(x, y, {static_cast<uint8_t>(std::min(255.0f, acc[0] * k)),
-                           static_cast<uint8_t>(std::min(255.0f, acc[1] * k)),
-                           static_cast<uint8_t>(std::min(255.0f, acc[2] * k)), static_cast<uint8_t>(alpha)});
+      icon.setPixel(x, y,
+                    {static_cast<uint8_t>(std::min(255.0f, acc[0] * k)),
+                     static_cast<uint8_t>(std::min(255.0f, acc[1] * k)),
+                     static_cast<uint8_t>(std::min(255.0f, acc[2] * k)), static_cast<uint8_t>(alpha)});
     }
   if (!eng::writePng(argv[1], icon)) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);

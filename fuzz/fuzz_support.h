@@ -16,13 +16,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 // A broken property is a crash to the fuzzer: it keeps the input and stops.
-#define FUZZ_CHECK(cond, what)                                                            \
-  do {                                                                                    \
-    if (!(cond)) {                                                                        \
+#define FUZZ_CHECK(cond, what)                                                          \
+  do {                                                                                  \
+    if (!(cond)) {                                                                      \
       std::fprintf(stderr, "fuzz check failed at %s:%d: %s (%s)\n", __FILE__, __LINE__, \
-                   std::string(what).c_str(), #cond);                                     \
-      std::abort();                                                                       \
-    }                                                                                     \
+                   std::string(what).c_str(), #cond);                                   \
+      std::abort();                                                                     \
+    }                                                                                   \
   } while (0)
 
 namespace fuzz {
@@ -52,9 +52,9 @@ class Scratch {
  private:
   Scratch() {
     const char* tmp = std::getenv("TMPDIR");
-    const char* base = tmp != nullptr && tmp[0] != '\0'     ? tmp
-                       : access("/dev/shm", W_OK) == 0 ? "/dev/shm"
-                                                       : "/tmp";
+    const char* base = tmp != nullptr && tmp[0] != '\0' ? tmp
+                       : access("/dev/shm", W_OK) == 0  ? "/dev/shm"
+                                                        : "/tmp";
     std::string tmpl = std::string(base) + "/cubetrio-fuzz-XXXXXX";
     if (mkdtemp(tmpl.data()) == nullptr) {
       std::perror("cubetrio fuzz: mkdtemp");

@@ -23,7 +23,9 @@ std::string fileFor(const SavedStore& s, uint64_t generation) {
 }
 
 // True when every byte sequence is well-formed UTF-8: the writer then has nothing to replace.
-bool wellFormed(std::string_view s) { return encodeUtf8(decodeUtf8(s)) == s; }
+bool wellFormed(std::string_view s) {
+  return encodeUtf8(decodeUtf8(s)) == s;
+}
 
 void readerChecks(std::string_view bytes) {
   SavedStore s;
@@ -83,8 +85,7 @@ void writerChecks(std::string_view bytes) {
   const std::string file = fileFor(s, 42);
   SavedStore loaded;
   const eng::ParsedSave parsed = eng::parseSaveFile(file, loaded);
-  FUZZ_CHECK(parsed.ok, "a store the game holds is written as a file the loader refuses: " +
-                            parsed.why);
+  FUZZ_CHECK(parsed.ok, "a store the game holds is written as a file the loader refuses: " + parsed.why);
   FUZZ_CHECK(parsed.generation == 42, "generation changed");
   FUZZ_CHECK(loaded.size() <= s.size(), "keys appeared");
   if (allWellFormed) {

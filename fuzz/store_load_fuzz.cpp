@@ -140,8 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const eng::StoreLoadResult again = eng::loadStoreFile(path, reloaded, &fast);
   FUZZ_CHECK(again.playerMessage.empty(), "written save reloads with: " + again.playerMessage);
   FUZZ_CHECK(reloaded.toJson() == store.toJson(), "written save reloads different");
-  FUZZ_CHECK(again.generation > r.generation || r.generation == UINT64_MAX,
-             "the written save is not newer");
+  FUZZ_CHECK(again.generation > r.generation || r.generation == UINT64_MAX, "the written save is not newer");
   FUZZ_CHECK(again.loadedFrom == path, "the written save is not the one loaded");
   return 0;
 }

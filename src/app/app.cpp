@@ -17,8 +17,8 @@
 #include "engine/store/store_file.h"
 #include "game/autoplay/autoplay_bot.h"
 #include "game/autoplay/autoplay_run.h"
-#include "game/monetization/monetization.h"
 #include "game/game.h"
+#include "game/monetization/monetization.h"
 #include "game/soak/soak.h"
 #include "game/startup/character_table.h"
 
@@ -28,9 +28,6 @@
 #include <thread>
 
 #include "app/app_assets.h"
-#include "game/assets/game_sounds.h"
-#include "game/gameplay/slot.h"
-#include "game/scenes/scene_images.h"
 #include "app/render_bench_scene.h"
 #include "engine/audio/openal/openal_audio.h"
 #include "engine/platform/desktop/desktop_loop.h"
@@ -38,6 +35,9 @@
 #include "engine/platform/desktop/render_bench.h"
 #include "engine/render/gles/gles_renderer.h"
 #include "engine/render/render_assets.h"
+#include "game/assets/game_sounds.h"
+#include "game/gameplay/slot.h"
+#include "game/scenes/scene_images.h"
 #endif
 #ifdef CUBETRIO_HAS_WEB
 #include "app/app_assets.h"
@@ -62,9 +62,13 @@ bool readFile(const std::string& path, std::string& out) {
 #ifdef CUBETRIO_HAS_WEB
 // The page has no threads: each changed store is written at once and copied to IndexedDB.
 using StoreFileSink = eng::WebStoreSink;
-std::string defaultSavePath() { return eng::kWebStorePath; }
+std::string defaultSavePath() {
+  return eng::kWebStorePath;
+}
 #else
-std::string defaultSavePath() { return eng::defaultStorePath(); }
+std::string defaultSavePath() {
+  return eng::defaultStorePath();
+}
 
 // Hands every changed store to the background writer at the end of its frame.
 class StoreFileSink final : public eng::StoreSink {
@@ -224,8 +228,9 @@ int run(int argc, char** argv) {
   engine->input().setGate(&services);
   engine->screen().width = o.width;
   engine->screen().height = o.height;
-  uint64_t seed = o.seedGiven ? o.seed
-                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  uint64_t seed = o.seedGiven
+                      ? o.seed
+                      : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine->random().setSeed(seed);
 
   // Headless runs touch a save file only when given one, so tests never write the player's save.
@@ -304,13 +309,15 @@ int run(int argc, char** argv) {
     {
       eng::SpriteAtlas sprites;
       eng::CubeMips mips;
-      if (desktop->maker.takePrepared(sprites, mips)) renderer.adoptPrepared(std::move(sprites), std::move(mips));
+      if (desktop->maker.takePrepared(sprites, mips))
+        renderer.adoptPrepared(std::move(sprites), std::move(mips));
     }
     if (!renderer.init(error)) {
       std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
       return 1;
     }
-    if (!o.benchRender) desktop->releasePixels(renderer);  // before the first frame when all came from the cache
+    if (!o.benchRender)
+      desktop->releasePixels(renderer);  // before the first frame when all came from the cache
     // Start-up's freed memory (workers' heaps, the shader compiler's) goes back before play.
     malloc_trim(0);
     if (o.benchRender) {
@@ -321,7 +328,8 @@ int run(int argc, char** argv) {
           *engine, *desktop->window, renderer, 300, stdout, error,
           [&] {
             std::string late;
-            if (!desktop->maker.installAll(desktop->assets, late)) std::fprintf(stderr, "cubetrio: %s\n", late.c_str());
+            if (!desktop->maker.installAll(desktop->assets, late))
+              std::fprintf(stderr, "cubetrio: %s\n", late.c_str());
           },
           ready);
     } else {
@@ -349,8 +357,8 @@ int run(int argc, char** argv) {
       renderer.setOverlay(nullptr);
       if (bot && bot->finished()) std::printf("%s\n", autoplay::formatResultLine(bot->result()).c_str());
       if (stats.firstPresentMs >= 0)
-        engine->log().write("first frame presented " + std::to_string(static_cast<int>(stats.firstPresentMs)) +
-                            " ms after start");
+        engine->log().write("first frame presented " +
+                            std::to_string(static_cast<int>(stats.firstPresentMs)) + " ms after start");
     }
     if (code) std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
 #elif defined(CUBETRIO_HAS_WEB)

@@ -1,4 +1,5 @@
-// Start-up asset work: from the disk cache when it holds them, else one job per picture or font on a few threads.
+// Start-up asset work: from the disk cache when it holds them, else one job per picture or font on a few
+// threads.
 #include "app/app_assets.h"
 
 #include <algorithm>
@@ -155,8 +156,8 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error, const AssetOpt
   const assets::FontKind kinds[2] = {assets::FontKind::Latin, assets::FontKind::Japanese};
   for (int i = 0; i < 2; ++i) {
     const std::vector<std::string>& candidates = options.fontCandidates[i];
-    assets::FontLocation loc = candidates.empty() ? assets::findSystemFont(kinds[i])
-                                                  : assets::findSystemFont(kinds[i], candidates);
+    assets::FontLocation loc =
+        candidates.empty() ? assets::findSystemFont(kinds[i]) : assets::findSystemFont(kinds[i], candidates);
     if (!loc.found()) {
       error = loc.error;
       return false;
@@ -198,7 +199,9 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error, const AssetOpt
   w.tiles.resize(assets::kTileTypes + 1);
   for (int t = 0; t < assets::kTileTypes; ++t)
     w.pictureJobs.push_back([&w, t] { w.tiles[static_cast<size_t>(t)] = assets::makeTile(t + 1); });
-  w.pictureJobs.push_back([&w] { w.tiles.back() = assets::makeFace({236, 236, 240, 255}, assets::kTileSize); });
+  w.pictureJobs.push_back([&w] {
+    w.tiles.back() = assets::makeFace({236, 236, 240, 255}, assets::kTileSize);
+  });
   for (int l = 0; l < assets::kFlagCount; ++l)
     w.pictureJobs.push_back([&w, l] { w.images[kImageFlagFirst + l] = assets::makeFlag(l); });
   auto image = [&w](int id, std::function<eng::Image()> make, int slice = 0) {
@@ -215,8 +218,10 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error, const AssetOpt
   image(kImageMoreGames, [] { return assets::makeMoreGamesIcon(); });
   image(kImageCheckBox, [] { return assets::makeCheckBox(false); });
   image(kImageCheckBoxTicked, [] { return assets::makeCheckBox(true); });
-  image(kImageButton, [] { return assets::makeButtonBackground(); }, assets::buttonCornerRadius(128));
-  image(kImagePanel, [] { return assets::makePanelBackground(); }, assets::panelCornerRadius(256, 256));
+  image(
+      kImageButton, [] { return assets::makeButtonBackground(); }, assets::buttonCornerRadius(128));
+  image(
+      kImagePanel, [] { return assets::makePanelBackground(); }, assets::panelCornerRadius(256, 256));
   image(kImageGlow, [] { return assets::makeGlowSprite(); });
   image(kImageSparkle, [] { return assets::makeSparkleSprite(); });
 

@@ -7,4 +7,6 @@
 
 #include "app/app.h"
 
-int main(int argc, char** argv) { return app::run(argc, argv); }
+int main(int argc, char** argv) {
+  return app::run(argc, argv);
+}

@@ -57,7 +57,9 @@ void setupRenderBenchScene(eng::Engine& e) {
   }
   for (int side = 0; side < 2; ++side)
     for (int i = 0; i < 5; ++i) {
-      auto& c = e.create(side ? "RightSlot" : "LeftSlot").at(side ? -14.0f : 14.0f, 4.0f - 2.0f * i, -14).scaled(1.7f);
+      auto& c = e.create(side ? "RightSlot" : "LeftSlot")
+                    .at(side ? -14.0f : 14.0f, 4.0f - 2.0f * i, -14)
+                    .scaled(1.7f);
       c.visual.kind = eng::VisualKind::Cube;
       c.visual.image = (i * 5 + side * 11) % 27;
     }

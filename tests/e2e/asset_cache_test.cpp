@@ -28,7 +28,8 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
 }
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& b) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<long>(b.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<long>(b.size()));
 }
 
 TEST(AssetCache, AnEntryComesBackOnlyWholeAndUnderItsOwnKey) {
@@ -129,7 +130,8 @@ TEST(AssetCache, ACachedStartDrawsTheSameFrame) {
     std::string shot = e2e::outputPath(name), save = e2e::outputPath("cache-save.json");
     std::remove(save.c_str());
     std::string cmd = "XDG_CACHE_HOME='" + home + "' " + CUBETRIO_BINARY + " --store " + save +
-                      " --seed 3 --scene MainMenu --set Language=1 --frames 90 --screenshot " + shot + " 2>&1";
+                      " --seed 3 --scene MainMenu --set Language=1 --frames 90 --screenshot " + shot +
+                      " 2>&1";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[512];

@@ -46,8 +46,10 @@ TEST_F(DesktopInputTest, PinchesFromWheelAndCtrlDragPressNothing) {
     double amount;  // wheel notches, or pixels dragged up (window coordinates)
     bool apart;
   };
-  const Case cases[] = {{"wheel up", true, 2, true}, {"wheel down", true, -1, false},
-                        {"ctrl drag up", false, 50, true}, {"ctrl drag down", false, -50, false}};
+  const Case cases[] = {{"wheel up", true, 2, true},
+                        {"wheel down", true, -1, false},
+                        {"ctrl drag up", false, 50, true},
+                        {"ctrl drag down", false, -50, false}};
   for (const Case& c : cases) {
     desk.cursorMoved(320, 180);
     frame();
@@ -62,7 +64,8 @@ TEST_F(DesktopInputTest, PinchesFromWheelAndCtrlDragPressNothing) {
     const eng::Touch& a = input.touch(0);
     const eng::Touch& b = input.touch(1);
     EXPECT_NE(a.phase, eng::TouchPhase::Began) << c.what;
-    float spread = (b.position - a.position).length(), before = ((b.position - b.delta) - (a.position - a.delta)).length();
+    float spread = (b.position - a.position).length(),
+          before = ((b.position - b.delta) - (a.position - a.delta)).length();
     EXPECT_EQ(spread > before, c.apart) << c.what;
     if (!c.wheel) desk.button(false, true);
     frame();

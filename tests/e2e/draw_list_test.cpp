@@ -196,8 +196,10 @@ TEST(PackImages, EveryPictureGetsItsRectAndSliceFractions) {
   // Each rect covers its own picture's pixels, padding outside it repeats the edge.
   for (int id : {0, 3}) {
     const auto& r = byId[static_cast<size_t>(id)].rect;
-    int x0 = static_cast<int>(std::lround(r.u0 * atlas.width)), y0 = static_cast<int>(std::lround(r.v0 * atlas.height));
-    int x1 = static_cast<int>(std::lround(r.u1 * atlas.width)), y1 = static_cast<int>(std::lround(r.v1 * atlas.height));
+    int x0 = static_cast<int>(std::lround(r.u0 * atlas.width)),
+        y0 = static_cast<int>(std::lround(r.v0 * atlas.height));
+    int x1 = static_cast<int>(std::lround(r.u1 * atlas.width)),
+        y1 = static_cast<int>(std::lround(r.v1 * atlas.height));
     eng::Rgba want = id == 3 ? eng::Rgba{255, 0, 0, 255} : eng::Rgba{0, 255, 0, 255};
     for (auto [x, y] : {std::pair{x0, y0}, {x1 - 1, y1 - 1}, {x0 - 2, y0 - 2}, {x1 + 1, y1 + 1}}) {
       eng::Rgba p = atlas.pixel(x, y);

@@ -1,11 +1,11 @@
 // The real game binary in a window under Xvfb: scripted runs, screenshots checked for what must show.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/wait.h>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/scene/engine.h"
@@ -53,7 +53,9 @@ struct Shot {
   eng::Rgba at(eng::Vec2 p, int dx = 0, int dy = 0) const {
     return img.pixel(static_cast<int>(p.x) + dx, img.height - 1 - static_cast<int>(p.y) - dy);
   }
-  static int diff(eng::Rgba a, eng::Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+  static int diff(eng::Rgba a, eng::Rgba b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+  }
   // Pixels of a (2r+1)^2 box around p that differ from the background by more than a little.
   int differing(eng::Vec2 p, int r, eng::Rgba background) const {
     int n = 0;
@@ -66,7 +68,8 @@ struct Shot {
 Shot screenshot(const std::string& name, const std::string& extra = "") {
   std::string path = e2e::outputPath(name);
   std::remove(path.c_str());
-  Outcome r = run("--store " + e2e::outputPath("e2e-save.json") + " --seed 7 --screenshot " + path + " " + extra);
+  Outcome r =
+      run("--store " + e2e::outputPath("e2e-save.json") + " --seed 7 --screenshot " + path + " " + extra);
   EXPECT_EQ(r.code, 0) << r.output;
   Shot s{e2e::readPng(path)};
   EXPECT_EQ(s.img.width, 1280) << r.output;
@@ -93,11 +96,13 @@ TEST(EndToEnd, ATapInTheWindowTurnsTheCubeThatIsDrawnThere) {
   std::string dump = e2e::outputPath("e2e-tap-state.json");
   std::string script = writeScript("e2e-tap.txt", "# taps where the cube is drawn\n5 tap-object DemoCube\n");
   Shot before = screenshot("e2e-before-tap.png", "--scene Demo --frames 12");
-  Shot after = screenshot("e2e-after-tap.png", "--scene Demo --frames 12 --input " + script + " --dump-state " + dump);
+  Shot after =
+      screenshot("e2e-after-tap.png", "--scene Demo --frames 12 --input " + script + " --dump-state " + dump);
   eng::Vec2 cube = screenPoint("DemoCube");
   int changed = 0;
   for (int dy = -30; dy <= 30; ++dy)
-    for (int dx = -30; dx <= 30; ++dx) changed += Shot::diff(before.at(cube, dx, dy), after.at(cube, dx, dy)) > 30;
+    for (int dx = -30; dx <= 30; ++dx)
+      changed += Shot::diff(before.at(cube, dx, dy), after.at(cube, dx, dy)) > 30;
   EXPECT_GT(changed, 100) << "the turned cube looks the same";
   // The rest of the screen did not move.
   EXPECT_EQ(Shot::diff(before.at(screenPoint("DemoLabel")), after.at(screenPoint("DemoLabel"))), 0);
@@ -150,12 +155,15 @@ TEST(EndToEnd, TheReviewCardShowsOnTheSecondMenuStartAndATapClosesIt) {
   const Case cases[] = {
       {"up", "", 60, true, "IDLE"},
       {"tapped", "61 tap-object NewGameButtonText\n", 70, false, "IDLE"},
-      {"tapped-twice", "61 tap-object NewGameButtonText\n66 tap-object NewGameButtonText\n", 72, false, "NEWGAME"},
+      {"tapped-twice", "61 tap-object NewGameButtonText\n66 tap-object NewGameButtonText\n", 72, false,
+       "NEWGAME"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string save = e2e::outputPath("e2e-review-save.json"), shot = e2e::outputPath(std::string("e2e-review-") + c.name + ".png");
-    std::string state = e2e::outputPath("e2e-review-state.json"), store = e2e::outputPath("e2e-review-store.json");
+    std::string save = e2e::outputPath("e2e-review-save.json"),
+                shot = e2e::outputPath(std::string("e2e-review-") + c.name + ".png");
+    std::string state = e2e::outputPath("e2e-review-state.json"),
+                store = e2e::outputPath("e2e-review-store.json");
     std::remove(save.c_str());
     std::remove((save + ".bak").c_str());
     std::remove(shot.c_str());

@@ -177,7 +177,8 @@ TEST_F(GlesRendererTest, ParticlesShowWhilePlayingAndAreGoneAfter) {
 }
 
 TEST_F(GlesRendererTest, SteadyFramesAllocateNothing) {
-  for (int i = 0; i < 100; ++i) cube("C", {static_cast<float>(i % 10) - 5, static_cast<float>(i / 10) - 5, -25});
+  for (int i = 0; i < 100; ++i)
+    cube("C", {static_cast<float>(i % 10) - 5, static_cast<float>(i / 10) - 5, -25});
   quad("Q", {0, 0, -6}, {1, 1, 1, 0.5f});
   auto& l = e.create("L").at(0, 1, -6).scaled(-1, 1, 1);
   l.label = eng::TextLabel{"Score 100"};
@@ -285,10 +286,12 @@ TEST_F(OverlayTest, GatherSeesTheOverlayChange) {
       {"ad up", [&] { showAd(4.6); }, true},
       {"same whole second", [&] { overlay.ad.secondsLeft = 4.2; }, false},
       {"next second", [&] { overlay.ad.secondsLeft = 3.9; }, true},
-      {"banner slides", [&] {
+      {"banner slides",
+       [&] {
          overlay.bannerVisible = true;
          overlay.banner = {0, 0.95f, 1, 0.08f};
-       }, true},
+       },
+       true},
       {"banner in place", [&] { overlay.banner.y = 0.92f; }, true},
       {"overlay gone", [&] { renderer->setOverlay(nullptr); }, true},
       {"still gone", [] {}, false},

@@ -16,9 +16,10 @@ namespace {
 // A stand-in opener that writes its argument count, its argument and its open descriptors.
 std::string fakeOpener(const std::string& report) {
   std::string path = e2e::outputPath("fake-xdg-open");
-  std::ofstream(path) << "#!/bin/sh\n"
-                      << "{ echo \"$#\"; printf '%s\\n' \"$1\"; ls /proc/$$/fd | sort -n | tr '\\n' ' '; echo; } > "
-                      << report << "\n";
+  std::ofstream(path)
+      << "#!/bin/sh\n"
+      << "{ echo \"$#\"; printf '%s\\n' \"$1\"; ls /proc/$$/fd | sort -n | tr '\\n' ' '; echo; } > " << report
+      << "\n";
   chmod(path.c_str(), 0755);
   return path;
 }

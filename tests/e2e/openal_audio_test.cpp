@@ -50,9 +50,10 @@ TEST_F(OpenAlTest, AFullPoolTakesTheOldestOneShotNeverALoop) {
   ASSERT_GE(extra, 0);
   EXPECT_TRUE(audio->playing(music));
   EXPECT_FALSE(audio->playing(shots.front()));  // its source went to the new play
-  audio->stop(shots.front());                    // a stale id stops nothing
+  audio->stop(shots.front());                   // a stale id stops nothing
   EXPECT_TRUE(audio->playing(extra));
-  for (int i = 1; i < static_cast<int>(shots.size()); ++i) EXPECT_TRUE(audio->playing(shots[static_cast<size_t>(i)]));
+  for (int i = 1; i < static_cast<int>(shots.size()); ++i)
+    EXPECT_TRUE(audio->playing(shots[static_cast<size_t>(i)]));
 }
 
 TEST_F(OpenAlTest, PauseHoldsEveryVoiceAndResumeLetsThemGoOn) {

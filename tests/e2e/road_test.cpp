@@ -1,11 +1,11 @@
 // The whole road in a real window: consent, language, menu, new game, help, level select, a cube
 // picked in the Game scene, with a screenshot of every stop checked for what must show there.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/platform/script.h"
 #include "engine/scene/engine.h"
@@ -30,8 +30,8 @@ struct Stop {
   int frames;
   const char* scene;
 };
-const Stop kStops[] = {{"consent", 3, "Consent"},         {"main-menu", 15, "MainMenu"},
-                       {"difficulty", 23, "MainMenu"},    {"help", 30, "Help"},
+const Stop kStops[] = {{"consent", 3, "Consent"},           {"main-menu", 15, "MainMenu"},
+                       {"difficulty", 23, "MainMenu"},      {"help", 30, "Help"},
                        {"level-select", 38, "LevelSelect"}, {"game", 60, "Game"}};
 
 int runGame(const std::string& args, std::string& output) {

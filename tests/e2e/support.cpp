@@ -26,15 +26,27 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+  return operator new(n);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace e2e {
 
-long allocations() { return gAllocations.load(); }
+long allocations() {
+  return gAllocations.load();
+}
 
 const eng::FontAtlas& latinFont() {
   static const eng::FontAtlas atlas = [] {
@@ -78,7 +90,9 @@ GlWindow::~GlWindow() {
   glfwTerminate();
 }
 
-void GlWindow::swap() { glfwSwapBuffers(static_cast<GLFWwindow*>(window_)); }
+void GlWindow::swap() {
+  glfwSwapBuffers(static_cast<GLFWwindow*>(window_));
+}
 
 eng::Image readPng(const std::string& path) {
   int w = 0, h = 0, n = 0;

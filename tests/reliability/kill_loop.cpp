@@ -11,8 +11,8 @@
 // script on the same store in this process (the headless game is deterministic).
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,7 +58,7 @@ struct Options {
 struct Plan {
   std::string script;
   int frames = 0;
-  int temporaries = 0;        // files the writer creates in a run of its own (one per copy)
+  int temporaries = 0;  // files the writer creates in a run of its own (one per copy)
 };
 
 // Taps consent when needed, then the flag; `gap` frames after each change.
@@ -87,8 +87,8 @@ class RecordingSink final : public eng::StoreSink {
 
 // The stores the game submits when it runs `plan` from `before`, in order, built the way the
 // game's own start-up builds its engine.
-bool committedStates(const eng::SavedStore& before, const Plan& plan,
-                     std::vector<std::string>& out, std::string& error) {
+bool committedStates(const eng::SavedStore& before, const Plan& plan, std::vector<std::string>& out,
+                     std::string& error) {
   std::vector<eng::ScriptEvent> events;
   if (!eng::parseScript(plan.script, events, error)) return false;
   eng::ScriptPlayer player(std::move(events));
@@ -113,11 +113,10 @@ bool committedStates(const eng::SavedStore& before, const Plan& plan,
   return true;
 }
 
-std::vector<std::string> argsFor(const Options& o, const std::string& save,
-                                 const std::string& script, int frames) {
-  return {o.game,  "--headless", "--store", save,    "--input",
-          script,  "--frames",   std::to_string(frames), "--dt", kDt,
-          "--seed", std::to_string(kGameSeed)};
+std::vector<std::string> argsFor(const Options& o, const std::string& save, const std::string& script,
+                                 int frames) {
+  return {o.game,     "--headless",           "--store", save, "--input", script,
+          "--frames", std::to_string(frames), "--dt",    kDt,  "--seed",  std::to_string(kGameSeed)};
 }
 
 pid_t startGame(const std::vector<std::string>& args, const std::string& log) {
@@ -169,8 +168,7 @@ void removeSaves(const std::string& folder) {
 // Sees the writer's temporary files appear in the save's folder.
 class TemporaryWatch {
  public:
-  explicit TemporaryWatch(const std::string& folder)
-      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  explicit TemporaryWatch(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_CREATE);
   }
   ~TemporaryWatch() {
@@ -253,8 +251,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = tmpl;
-  const std::string save = folder + "/save.json", script = folder + "/input.txt",
-                    log = folder + "/game.log";
+  const std::string save = folder + "/save.json", script = folder + "/input.txt", log = folder + "/game.log";
 
   // How long frames take decides the gap that lets one write finish before the next change.
   int gap = 0;
@@ -270,8 +267,7 @@ int main(int argc, char** argv) {
         writeText(script, p.script);
         const double t = timedRun(argsFor(o, save, script, p.frames), log);
         if (t < 0) {
-          std::fprintf(stderr, "kill loop: the game failed on its own:\n%s",
-                       readText(log).c_str());
+          std::fprintf(stderr, "kill loop: the game failed on its own:\n%s", readText(log).c_str());
           return 1;
         }
         shortest[which] = std::min(shortest[which], t);
@@ -363,18 +359,14 @@ int main(int argc, char** argv) {
     if (!r.playerMessage.empty() || !r.movedAside.empty() || at == allowed.end()) {
       ++corrupt;
       bad = true;
-      std::fprintf(stderr, "kill loop: run %d: the save is not a whole committed store: %s\n",
-                   run, r.playerMessage.empty() ? "a store the game never submitted"
-                                                : r.playerMessage.c_str());
-    } else if (r.generation < beforeGeneration ||
-               (before.has("PRIVACY") && !after.has("PRIVACY"))) {
+      std::fprintf(stderr, "kill loop: run %d: the save is not a whole committed store: %s\n", run,
+                   r.playerMessage.empty() ? "a store the game never submitted" : r.playerMessage.c_str());
+    } else if (r.generation < beforeGeneration || (before.has("PRIVACY") && !after.has("PRIVACY"))) {
       ++lost;
       bad = true;
-      std::fprintf(stderr,
-                   "kill loop: run %d: progress lost: generation %llu after %llu, PRIVACY %s\n",
-                   run, static_cast<unsigned long long>(r.generation),
-                   static_cast<unsigned long long>(beforeGeneration),
-                   after.has("PRIVACY") ? "kept" : "gone");
+      std::fprintf(stderr, "kill loop: run %d: progress lost: generation %llu after %llu, PRIVACY %s\n", run,
+                   static_cast<unsigned long long>(r.generation),
+                   static_cast<unsigned long long>(beforeGeneration), after.has("PRIVACY") ? "kept" : "gone");
     }
     if (bad) {
       keepEvidence(folder, run);
@@ -400,8 +392,8 @@ int main(int argc, char** argv) {
   std::printf(
       "kill loop: %s: %d runs, %d killed (%d inside a write), %d ended first; %d corrupt, %d "
       "lost, %d failed; loads found the store unchanged %d, part-way %d, at its end %d\n",
-      ok ? "PASS" : "FAIL", o.runs, kills, midWrite, finished, corrupt, lost, failures, unchanged,
-      partly, fully);
+      ok ? "PASS" : "FAIL", o.runs, kills, midWrite, finished, corrupt, lost, failures, unchanged, partly,
+      fully);
   if (ok) {
     std::error_code ec;
     fs::remove_all(folder, ec);

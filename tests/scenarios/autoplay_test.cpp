@@ -131,7 +131,8 @@ TEST_P(AutoplayPickingTest, BrokenPickingRemovesNoCube) {
 INSTANTIATE_TEST_SUITE_P(
     Sabotages, AutoplayPickingTest,
     ::testing::Values(Sabotage{"CollidersDisabled", [](eng::SceneObject& o) { o.collider->enabled = false; }},
-                      Sabotage{"CollidersOnTheIgnoredLayer", [](eng::SceneObject& o) { o.setLayer(eng::kIgnorePickingLayer); }},
+                      Sabotage{"CollidersOnTheIgnoredLayer",
+                               [](eng::SceneObject& o) { o.setLayer(eng::kIgnorePickingLayer); }},
                       Sabotage{"CollidersRemoved", [](eng::SceneObject& o) { o.collider.reset(); }}),
     [](const ::testing::TestParamInfo<Sabotage>& i) { return std::string(i.param.name); });
 
@@ -214,17 +215,20 @@ class LevelReportTest : public ::testing::Test {
   }
   void TearDown() override { std::system(("rm -rf '" + out + "'").c_str()); }
   int report(const std::string& bin) {
-    std::string cmd = "'" + sourceDir() + "/scripts/level-report' --levels '0 3' --difficulties 'Easy Hard' --seeds 2 --jobs 4 --no-plot --out '" +
+    std::string cmd = "'" + sourceDir() +
+                      "/scripts/level-report' --levels '0 3' --difficulties 'Easy Hard' --seeds 2 --jobs 4 "
+                      "--no-plot --out '" +
                       out + "' --bin '" + bin + "' >/dev/null 2>&1";
     return std::system(cmd.c_str());
   }
   std::string out;
 };
 
-const char* const kHeader[] = {"level", "difficulty", "seed", "result", "score",
-                               "seconds", "taps", "turns", "feeds"};
-const char* const kRuns[][3] = {{"0", "Easy", "1"}, {"0", "Easy", "2"}, {"0", "Hard", "1"}, {"0", "Hard", "2"},
-                                {"3", "Easy", "1"}, {"3", "Easy", "2"}, {"3", "Hard", "1"}, {"3", "Hard", "2"}};
+const char* const kHeader[] = {"level",   "difficulty", "seed",  "result", "score",
+                               "seconds", "taps",       "turns", "feeds"};
+const char* const kRuns[][3] = {{"0", "Easy", "1"}, {"0", "Easy", "2"}, {"0", "Hard", "1"},
+                                {"0", "Hard", "2"}, {"3", "Easy", "1"}, {"3", "Easy", "2"},
+                                {"3", "Hard", "1"}, {"3", "Hard", "2"}};
 
 TEST_F(LevelReportTest, OneRowPerLevelDifficultyAndSeed) {
   const std::string bin = gameBinary();

@@ -84,10 +84,9 @@ TEST(OrientationTable, TwelveTargetsAsTheTableGivesThem) {
     Vec3 euler;
   };
   const Row rows[] = {
-      {0, 0, {350, 135, 10}}, {0, 1, {350, 135, 100}}, {0, 2, {350, 135, 280}},
-      {1, 0, {350, 225, 350}}, {1, 1, {350, 225, 80}}, {1, 2, {350, 225, 260}},
-      {2, 0, {10, 315, 350}}, {2, 1, {10, 315, 80}}, {2, 2, {10, 315, 260}},
-      {3, 0, {10, 45, 10}}, {3, 1, {10, 45, 100}}, {3, 2, {10, 45, 280}},
+      {0, 0, {350, 135, 10}}, {0, 1, {350, 135, 100}}, {0, 2, {350, 135, 280}}, {1, 0, {350, 225, 350}},
+      {1, 1, {350, 225, 80}}, {1, 2, {350, 225, 260}}, {2, 0, {10, 315, 350}},  {2, 1, {10, 315, 80}},
+      {2, 2, {10, 315, 260}}, {3, 0, {10, 45, 10}},    {3, 1, {10, 45, 100}},   {3, 2, {10, 45, 280}},
   };
   for (const Row& r : rows) {
     Vec3 got;
@@ -112,10 +111,10 @@ TEST_F(Controls, ArrowStepTable) {
     int horBefore, vertBefore, horAfter, vertAfter;
   };
   const Row rows[] = {
-      {"LeftArrow", 3, 0, 0, 0},  {"LeftArrow", 0, 0, 1, 0},  {"RightArrow", 0, 0, 3, 0},
-      {"RightArrow", 2, 0, 1, 0}, {"UpArrow", 3, 0, 3, 1},    {"UpArrow", 3, 1, 3, 0},
-      {"UpArrow", 3, 2, 3, 0},    {"DownArrow", 3, 0, 3, 2},  {"DownArrow", 3, 1, 3, 0},
-      {"DownArrow", 3, 2, 3, 0},  {"LeftArrow", 7, 0, 7, 0},  {"UpArrow", 3, 5, 3, 5},
+      {"LeftArrow", 3, 0, 0, 0},  {"LeftArrow", 0, 0, 1, 0}, {"RightArrow", 0, 0, 3, 0},
+      {"RightArrow", 2, 0, 1, 0}, {"UpArrow", 3, 0, 3, 1},   {"UpArrow", 3, 1, 3, 0},
+      {"UpArrow", 3, 2, 3, 0},    {"DownArrow", 3, 0, 3, 2}, {"DownArrow", 3, 1, 3, 0},
+      {"DownArrow", 3, 2, 3, 0},  {"LeftArrow", 7, 0, 7, 0}, {"UpArrow", 3, 5, 3, 5},
   };
   for (const Row& r : rows) {
     MainObjectArrow::horRot = r.horBefore;

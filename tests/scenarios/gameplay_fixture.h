@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "../unit/oam_recording_sdk.h"
 #include "engine/scene/engine.h"
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/saved_keys.h"
 #include "game/gameplay/slot.h"
 #include "game/monetization/oam.h"
-#include "../unit/oam_recording_sdk.h"
 #include "game/scenes/scenes.h"
 
 namespace gameplay_test {

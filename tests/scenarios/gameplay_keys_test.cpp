@@ -16,8 +16,8 @@ TEST(SavedKeys, FirstRunWritesEveryDefaultOnceAndOnlyOnce) {
   EXPECT_EQ(s.getString("Version"), "1.0");
   EXPECT_TRUE(s.has("Difficulty"));
   EXPECT_EQ(s.getString("Difficulty"), "");
-  for (const char* k : {"HighScoreEasy", "HighScoreNormal", "HighScoreHard", "SelectedLevel",
-                        "UnlockedLevel", "LevelHSEasy0", "LevelHSNormal199", "LevelHSHard44"}) {
+  for (const char* k : {"HighScoreEasy", "HighScoreNormal", "HighScoreHard", "SelectedLevel", "UnlockedLevel",
+                        "LevelHSEasy0", "LevelHSNormal199", "LevelHSHard44"}) {
     EXPECT_TRUE(s.has(k)) << k;
     EXPECT_EQ(s.getInt(k), 0) << k;
   }
@@ -88,10 +88,10 @@ TEST(SavedKeys, TheResumeTestNeedsAKnownDifficultyWithAScoreOnLevelZero) {
     bool passes;
   };
   const Case cases[] = {
-      {"", "LevelHSEasy0", 500, false},       {"Easy", "LevelHSEasy0", 0, false},
-      {"Easy", "LevelHSEasy0", 500, true},    {"Normal", "LevelHSEasy0", 500, false},
+      {"", "LevelHSEasy0", 500, false},         {"Easy", "LevelHSEasy0", 0, false},
+      {"Easy", "LevelHSEasy0", 500, true},      {"Normal", "LevelHSEasy0", 500, false},
       {"Normal", "LevelHSNormal1", 500, false}, {"Hard", "LevelHSHard0", -3, true},
-      {"easy", "LevelHSEasy0", 500, false},   {"Normal", "LevelHSNormal0", 1, true},
+      {"easy", "LevelHSEasy0", 500, false},     {"Normal", "LevelHSNormal0", 1, true},
   };
   for (const Case& c : cases) {
     eng::SavedStore s;
@@ -107,8 +107,8 @@ TEST(SavedKeys, OutOfRangeLevelsAndLanguagesReadAsZero) {
   struct Case {
     int stored, level, language;
   };
-  const Case cases[] = {{0, 0, 0},    {44, 44, 0},   {45, 0, 0},   {1000, 0, 0}, {-1, 0, 0},
-                        {INT_MIN, 0, 0}, {6, 6, 6}, {7, 7, 0}, {42, 42, 0}, {1, 1, 1}};
+  const Case cases[] = {{0, 0, 0},       {44, 44, 0}, {45, 0, 0}, {1000, 0, 0}, {-1, 0, 0},
+                        {INT_MIN, 0, 0}, {6, 6, 6},   {7, 7, 0},  {42, 42, 0},  {1, 1, 1}};
   for (const Case& c : cases) {
     eng::SavedStore s;
     s.setInt("SelectedLevel", c.stored);
@@ -175,9 +175,8 @@ TEST_F(GameplayTest, ADamagedSaveStillOpensAPlayableLevel) {
 TEST_F(GameplayTest, ScoreShowsAsTenDigitsOrMore) {
   startGame("Easy", 0);
   const std::pair<int, const char*> cases[] = {
-      {0, "0000000000"},          {1234, "0000001234"},   {7, "0000000007"},
-      {999999999, "0999999999"},  {1000000000, "1000000000"}, {INT_MAX, "2147483647"},
-      {-5, "00000000-5"},         {INT_MIN, "-2147483648"},
+      {0, "0000000000"},          {1234, "0000001234"},    {7, "0000000007"},  {999999999, "0999999999"},
+      {1000000000, "1000000000"}, {INT_MAX, "2147483647"}, {-5, "00000000-5"}, {INT_MIN, "-2147483648"},
   };
   for (auto [score, text] : cases) {
     GameLoop::score = score;
@@ -227,8 +226,9 @@ TEST_P(LabelTextTest, LabelsShowTheirEntryInTheStoredLanguage) {
     EXPECT_EQ(labels[i]->label->material, c.japaneseFont ? g.japaneseFontMaterial : 0);
   }
   EXPECT_EQ(g.scoreGUI->label->font, 0) << "the score keeps its font";
-  EXPECT_EQ(g.failedRetryGUI->label->text,
-            c.language == 3 ? "Wiederholen" : c.language == 1 ? "再チャレンジする" : "Retry");
+  EXPECT_EQ(g.failedRetryGUI->label->text, c.language == 3   ? "Wiederholen"
+                                           : c.language == 1 ? "再チャレンジする"
+                                                             : "Retry");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LabelTextTest, ::testing::ValuesIn(kTexts));

@@ -7,10 +7,12 @@
 namespace gameplay_test {
 namespace {
 
-constexpr const char* kType = "Tile27-clone-";   // level 0 draws only types 1..4
+constexpr const char* kType = "Tile27-clone-";  // level 0 draws only types 1..4
 constexpr const char* kOther = "Tile26-clone-";
 
-bool pulsing(eng::SceneObject* c) { return c->get<PulseCube>() != nullptr; }
+bool pulsing(eng::SceneObject* c) {
+  return c->get<PulseCube>() != nullptr;
+}
 
 class MatchTest : public GameplayTest {
  protected:
@@ -41,7 +43,7 @@ struct MatchCase {
   int startScore;
   const char* picks;  // in tap order, 's' stack cube, 'c' container cube; the last is C
   int endScore;
-  bool scoreEffect;   // one "ScoreExplosion" ...
+  bool scoreEffect;         // one "ScoreExplosion" ...
   eng::Vec3 scoreEffectAt;  // ... here
 };
 
@@ -111,7 +113,6 @@ TEST_P(MatchScoreTest, ScoresEachCubeByWhereItStoodAndPlaysItsEffects) {
   }
   EXPECT_EQ(plays("CubeSelectAudioSource") - selects, 3);
   EXPECT_EQ(plays("CubeRemoveAudioSource"), 1);
-
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, MatchScoreTest, ::testing::ValuesIn(kMatches));

@@ -84,7 +84,6 @@ TEST_P(FinishTest, StoresItsResultAndBuildsTheNextLevel) {
   EXPECT_EQ(cubesAtInterstitial[0], c.containers);
   EXPECT_EQ(count("M20-clone-"), c.containers);
   EXPECT_EQ(slot().findEmptySlot(), 0);
-
 }
 
 INSTANTIATE_TEST_SUITE_P(FinishedLevels, FinishTest, ::testing::ValuesIn(kFinishes));

@@ -23,8 +23,8 @@ struct IntervalCase {
 };
 
 const IntervalCase kIntervals[] = {
-    {"Easy", 0, 7.7f},   {"Easy", 44, 6.16f}, {"Normal", 0, 4.4f}, {"Normal", 44, 3.52f},
-    {"Hard", 0, 2.2f},   {"Hard", 20, 2.0f},  {"Hard", 44, 1.76f}, {"Normal", 25, 3.9f},
+    {"Easy", 0, 7.7f}, {"Easy", 44, 6.16f}, {"Normal", 0, 4.4f}, {"Normal", 44, 3.52f},
+    {"Hard", 0, 2.2f}, {"Hard", 20, 2.0f},  {"Hard", 44, 1.76f}, {"Normal", 25, 3.9f},
 };
 
 class FeedIntervalTest : public GameplayTest, public ::testing::WithParamInterface<IntervalCase> {};
@@ -147,8 +147,7 @@ struct ChargeCase {
 };
 
 TEST_F(GameplayTest, ClearSlotsChargesTwentyPerCubeWhileTheScoreAllows) {
-  const ChargeCase cases[] = {
-      {50, 3, 10, 2}, {19, 2, 19, 0}, {100, 3, 40, 3}, {40, 3, 0, 2}, {60, 0, 60, 0}};
+  const ChargeCase cases[] = {{50, 3, 10, 2}, {19, 2, 19, 0}, {100, 3, 40, 3}, {40, 3, 0, 2}, {60, 0, 60, 0}};
   startGame("Easy", 0);
   for (const ChargeCase& c : cases) {
     SCOPED_TRACE("score " + std::to_string(c.score) + ", cubes " + std::to_string(c.cubes));
@@ -161,9 +160,9 @@ TEST_F(GameplayTest, ClearSlotsChargesTwentyPerCubeWhileTheScoreAllows) {
     auto fx = objectsNamed("M20-clone-");
     ASSERT_EQ(static_cast<int>(fx.size()), c.effects);
     for (int i = 0; i < c.effects; ++i) {
-      EXPECT_TRUE(near(fx[static_cast<size_t>(i)]->position(),
-                       {at[static_cast<size_t>(i)].x, at[static_cast<size_t>(i)].y,
-                        at[static_cast<size_t>(i)].z + 1}));
+      EXPECT_TRUE(near(
+          fx[static_cast<size_t>(i)]->position(),
+          {at[static_cast<size_t>(i)].x, at[static_cast<size_t>(i)].y, at[static_cast<size_t>(i)].z + 1}));
       EXPECT_TRUE(fx[static_cast<size_t>(i)]->effect->playing);
     }
     frames(1);
@@ -202,8 +201,7 @@ TEST_F(GameplayTest, FeedsDrawTheirTileTypesFromTheWholeStackButTheLastCube) {
   // Distinct types for the 15 cubes: every child but the last must be copied, the last never.
   auto cubes = stackCubes();
   ASSERT_EQ(cubes.size(), 15u);
-  for (size_t i = 0; i < cubes.size(); ++i)
-    cubes[i]->setName("Tile" + std::to_string(i + 1) + "-clone-");
+  for (size_t i = 0; i < cubes.size(); ++i) cubes[i]->setName("Tile" + std::to_string(i + 1) + "-clone-");
   std::set<std::string> seen;
   for (int i = 0; i < 400; ++i) seen.insert(slot().nextCubeInSlot());
   EXPECT_EQ(seen.size(), 14u);

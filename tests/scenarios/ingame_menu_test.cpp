@@ -23,9 +23,9 @@ constexpr int kMenu = 0, kOptions = 1, kQuit = 2, kSuccess = 3, kLastLevel = 4, 
 
 // The panel a paused game shows for each menu state.
 int panelFor(const std::string& menuState) {
-  static const std::pair<const char*, int> kMap[] = {{"MAIN", kMenu},       {"OPTIONS", kOptions},
-                                                     {"QUIT", kQuit},       {"SUCCESS", kSuccess},
-                                                     {"FAILED", kFailed},   {"LASTLEVELDONE", kLastLevel}};
+  static const std::pair<const char*, int> kMap[] = {{"MAIN", kMenu},     {"OPTIONS", kOptions},
+                                                     {"QUIT", kQuit},     {"SUCCESS", kSuccess},
+                                                     {"FAILED", kFailed}, {"LASTLEVELDONE", kLastLevel}};
   for (const auto& [state, panel] : kMap)
     if (menuState == state) return panel;
   return kNone;
@@ -132,8 +132,8 @@ struct StateRow {
   std::vector<std::string> steps;
   const char* gameState;
   const char* menuState;
-  int panel;   // the one panel in view afterwards
-  bool leaves; // the last step leaves for the main menu
+  int panel;    // the one panel in view afterwards
+  bool leaves;  // the last step leaves for the main menu
 };
 
 const StateRow kStateRows[] = {
@@ -153,14 +153,28 @@ const StateRow kStateRows[] = {
     {"Next Level", 0, {kFinish, "SuccessNextLevelButton"}, "GAMEPLAY", "MAIN", kNone, false},
     {"Retry", 0, {kFail, "FailedRetryButton"}, "GAMEPLAY", "MAIN", kNone, false},
     {"Quit after a level", 0, {kFinish, "SuccessQuitButton"}, "GAMEPAUSED", "SUCCESS", kNone, true},
-    {"Quit after the last level", 44, {kFinish, "LastLevelQuitButton"}, "GAMEPAUSED", "LASTLEVELDONE",
-     kNone, true},
+    {"Quit after the last level",
+     44,
+     {kFinish, "LastLevelQuitButton"},
+     "GAMEPAUSED",
+     "LASTLEVELDONE",
+     kNone,
+     true},
     {"Quit after a failure", 0, {kFail, "FailedQuitButton"}, "GAMEPAUSED", "FAILED", kNone, true},
-    {"pause, resume, pause again", 0, {kPause, "ResumeGameButton", kEscape}, "GAMEPAUSED", "MAIN", kMenu,
+    {"pause, resume, pause again",
+     0,
+     {kPause, "ResumeGameButton", kEscape},
+     "GAMEPAUSED",
+     "MAIN",
+     kMenu,
      false},
-    {"Options, Back, Quit Game, Cancel, Resume", 0,
+    {"Options, Back, Quit Game, Cancel, Resume",
+     0,
      {kPause, "OptionsButton", "OptionsBackButton", "QuitGameButton", "QuitCancelButton", "ResumeGameButton"},
-     "GAMEPLAY", "MAIN", kNone, false},
+     "GAMEPLAY",
+     "MAIN",
+     kNone,
+     false},
 };
 
 class StateTableTest : public InGameTest, public ::testing::WithParamInterface<StateRow> {};
@@ -259,8 +273,10 @@ TEST_P(PauseClockTest, ThePausedTimeDoesNotCountTowardsTheNextFeed) {
     t1 = pressBegin("PauseButton");
     pressEnd();
   } else {
-    if (source == kEscape) engine.input().keyEvent(eng::Key::Escape, true);
-    else engine.input().focusEvent(false);
+    if (source == kEscape)
+      engine.input().keyEvent(eng::Key::Escape, true);
+    else
+      engine.input().focusEvent(false);
     frames(1);
     t1 = engine.time().sceneTime;
     engine.input().keyEvent(eng::Key::Escape, false);
@@ -679,7 +695,8 @@ TEST_P(LayoutTest, ThePauseButtonIsInReachAndClearOfContainersAndScore) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(kAspects), [](const auto& info) {
   return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-});;
+});
+;
 
 // Every panel text in every language, with the real fonts: a button's text stays inside its button,
 // a message inside the card and clear of the buttons under it.

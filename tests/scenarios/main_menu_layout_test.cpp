@@ -39,7 +39,8 @@ TEST(MainMenuLayout, EntriesInViewAndClearOfTheBannerStripAndThePromotionCorners
         if (!banner && !corner) continue;
         const eng::SceneObject* hit = g.engine.pick(p);
         // The promotions themselves own the corners.
-        if (hit && corner && (hit->name() == "MoreGamesButton" || hit->name() == "CrossPromoButton")) continue;
+        if (hit && corner && (hit->name() == "MoreGamesButton" || hit->name() == "CrossPromoButton"))
+          continue;
         EXPECT_FALSE(hit) << p.x << "," << p.y << " reaches " << hit->name();
       }
   }

@@ -14,7 +14,9 @@ namespace {
 using Lines = std::vector<std::string>;
 
 template <class T>
-  requires requires(const T& t) { t.name; }
+requires requires(const T& t) {
+  t.name;
+}
 void PrintTo(const T& row, std::ostream* os) {
   *os << row.name;
 }
@@ -94,7 +96,8 @@ TEST_P(MonetizationCardTest, ATapClosesTheCardAndNeverReachesTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, MonetizationCardTest,
-                         ::testing::Values(CardRow{"Interstitial", interstitial}, CardRow{"ReviewCard", reviewCard}),
+                         ::testing::Values(CardRow{"Interstitial", interstitial},
+                                           CardRow{"ReviewCard", reviewCard}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -43,7 +43,9 @@ class TestQuitToMenu : public eng::BehaviourOf<TestQuitToMenu> {
   }
 };
 
-inline void camera(eng::Engine& e) { e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{}; }
+inline void camera(eng::Engine& e) {
+  e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
+}
 
 inline eng::StandInAdConfig quickAds() {
   eng::StandInAdConfig c;

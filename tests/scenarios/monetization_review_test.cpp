@@ -16,7 +16,9 @@ using eng::ReviewErrorCode;
 using Ints = std::vector<int>;
 
 template <class T>
-  requires requires(const T& t) { t.name; }
+requires requires(const T& t) {
+  t.name;
+}
 void PrintTo(const T& row, std::ostream* os) {
   *os << row.name;
 }
@@ -35,7 +37,8 @@ class CountingReviewService final : public eng::ReviewService {
  private:
   class Client final : public eng::ReviewClient {
    public:
-    Client(CountingReviewService& s, std::unique_ptr<eng::ReviewClient> inner) : s_(s), inner_(std::move(inner)) {
+    Client(CountingReviewService& s, std::unique_ptr<eng::ReviewClient> inner)
+        : s_(s), inner_(std::move(inner)) {
       ++s_.liveClients;
     }
     ~Client() override { --s_.liveClients; }
@@ -75,7 +78,8 @@ TEST_P(ReviewStartsTest, CountsEveryStartAndAsksOnlyAtTheSecondAndThird) {
   run.start();
   Ints stored, info, launches;
   for (int start = 1; start <= 5; ++start) {
-    if (start == row.failInfoAtStart) run.host.standInReview()->injectInfoErrors(ReviewErrorCode::NetworkError, 1);
+    if (start == row.failInfoAtStart)
+      run.host.standInReview()->injectInfoErrors(ReviewErrorCode::NetworkError, 1);
     if (start == row.failLaunchAtStart)
       run.host.standInReview()->injectLaunchErrors(ReviewErrorCode::InternalError, 1);
     const int infoBefore = counting.infoRequests, launchesBefore = counting.launches;
@@ -138,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Stored, ReviewStoredTest,
                                            StoredRow{"Three", true, false, 3, 4, 4, false},
                                            StoredRow{"ZeroStored", true, false, 0, 1, 1, false},
                                            StoredRow{"Negative", true, false, -7, 1, 1, false},
-                                           StoredRow{"TopOfTheRange", true, false, INT_MAX, INT_MAX, INT_MAX, false},
+                                           StoredRow{"TopOfTheRange", true, false, INT_MAX, INT_MAX, INT_MAX,
+                                                     false},
                                            StoredRow{"AString", true, true, 0, 1, 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

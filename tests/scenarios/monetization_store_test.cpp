@@ -16,7 +16,9 @@ using Links = std::vector<std::string>;
 constexpr float kDt = 1.0f / 64;
 
 template <class T>
-  requires requires(const T& t) { t.name; }
+requires requires(const T& t) {
+  t.name;
+}
 void PrintTo(const T& row, std::ostream* os) {
   *os << row.name;
 }

@@ -1,7 +1,8 @@
 // A short monkey soak through the real scenes: no invariant breaks, and a seed replays exactly.
+#include "game/soak/soak.h"
+
 #include <gtest/gtest.h>
 
-#include "game/soak/soak.h"
 #include "harness.h"
 
 namespace {

@@ -72,7 +72,8 @@ TEST(FirstRun, WritesExactlyTheDefaultKeys) {
   EXPECT_EQ(s.getString("Version"), "1.0");
   EXPECT_TRUE(s.has("Difficulty"));
   EXPECT_EQ(s.getString("Difficulty"), "");
-  for (const char* k : {"HighScoreEasy", "HighScoreNormal", "HighScoreHard", "SelectedLevel", "UnlockedLevel"}) {
+  for (const char* k :
+       {"HighScoreEasy", "HighScoreNormal", "HighScoreHard", "SelectedLevel", "UnlockedLevel"}) {
     EXPECT_TRUE(s.has(k)) << k;
     EXPECT_EQ(s.getInt(k), 0) << k;
   }

@@ -1,6 +1,8 @@
 // Tests of the character-table developer tool: distinct characters in order of first
 // appearance, byte-order mark, whole characters beyond U+FFFF, and the failures that must
 // leave the output file alone.
+#include "game/startup/character_table.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "game/startup/character_table.h"
 #include "game/texts/utf8.h"
 
 namespace fs = std::filesystem;
@@ -24,12 +25,21 @@ TEST(DistinctCharacters, KeepsFirstAppearanceOrder) {
       {"a, b, c, a", "abca", U"abc"},
       {"empty", "", U""},
       {"line breaks are characters", "a\r\nb\na", U"a\r\nb"},
-      {"leading byte-order mark dropped", "\xEF\xBB\xBF" "aba", U"ab"},
+      {"leading byte-order mark dropped",
+       "\xEF\xBB\xBF"
+       "aba",
+       U"ab"},
       {"later byte-order mark kept", "a\xEF\xBB\xBF", U"a\uFEFF"},
-      {"four-byte character kept whole", "\xF0\x9F\x98\x80" "a\xF0\x9F\x98\x80", U"\U0001F600a"},
+      {"four-byte character kept whole",
+       "\xF0\x9F\x98\x80"
+       "a\xF0\x9F\x98\x80",
+       U"\U0001F600a"},
       {"two characters sharing a high surrogate stay apart", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81",
        U"\U0001F600\U0001F601"},
-      {"ill-formed bytes read as one replacement", "a\xFF" "b\xC3", U"a\uFFFDb"},
+      {"ill-formed bytes read as one replacement",
+       "a\xFF"
+       "b\xC3",
+       U"a\uFFFDb"},
       {"accents and Japanese", "Men\xC3\xB9 \xE4\xB8\xAD\xE6\xAD\xA2\xE4\xB8\xAD", U"Men\u00F9 中止"},
   };
   for (const auto& c : cases) {
@@ -71,9 +81,8 @@ TEST(CharacterTableTool, TablesDoNotCarryOverBetweenRuns) {
 class CharacterTableFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("cubetrio_chartable_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("cubetrio_chartable_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -92,7 +101,9 @@ class CharacterTableFiles : public ::testing::Test {
 };
 
 TEST_F(CharacterTableFiles, WritesEachCharacterOnceAsUtf8WithoutBom) {
-  write("in.txt", "\xEF\xBB\xBF" "abca\n\xE3\x80\x80\xF0\x9F\x98\x80\xE2\x80\xA6\xF0\x9F\x98\x80\n");
+  write("in.txt",
+        "\xEF\xBB\xBF"
+        "abca\n\xE3\x80\x80\xF0\x9F\x98\x80\xE2\x80\xA6\xF0\x9F\x98\x80\n");
   const CharacterTableResult r = CharacterTable::run(path("in.txt"), path("out.txt"));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.distinct, 7u);
@@ -160,10 +171,14 @@ TEST_F(CharacterTableFiles, CommandLine) {
   EXPECT_EQ(runMain({"cubetrio", "--character-table", "--bogus"}), 2);
   {
     WorkingFolder here(dir_);
-    write("Latin_in.txt", "Gl\xC3\xBC" "ckwunsch");
+    write("Latin_in.txt",
+          "Gl\xC3\xBC"
+          "ckwunsch");
     EXPECT_EQ(runMain({"cubetrio", "--character-table"}), 0);
   }
-  EXPECT_EQ(read("out.txt"), "Gl\xC3\xBC" "ckwunsh");
+  EXPECT_EQ(read("out.txt"),
+            "Gl\xC3\xBC"
+            "ckwunsh");
 }
 
 }  // namespace

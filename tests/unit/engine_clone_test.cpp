@@ -195,7 +195,8 @@ TEST(CloneLifecycle, ClonesMadeInsideCallbacksStartBeforeTheirFirstFrame) {
       if (static_cast<int>(i) == created || static_cast<int>(i) == started) continue;
       EXPECT_GT(static_cast<int>(i), started) << w << ": " << log.lines[i] << " came before the start";
     }
-    EXPECT_EQ(log.count("Tile-clone-:frame"), log.count("Tile:frame") - (w == "frame" || w == "fixed" ? 1 : 0))
+    EXPECT_EQ(log.count("Tile-clone-:frame"),
+              log.count("Tile:frame") - (w == "frame" || w == "fixed" ? 1 : 0))
         << w << ": " << log.joined();
   }
 }

@@ -51,7 +51,7 @@ TEST(FrameOrder, CallbacksOfOneFrameComeInTheDocumentedOrder) {
   e.input().touchEvent(0, eng::TouchPhase::Began, *where);
   e.frame(0.05f);  // two fixed steps
 
-  const std::vector<std::string> targetWant = {"Target:start", "Target:fixed", "Target:fixed",
+  const std::vector<std::string> targetWant = {"Target:start",      "Target:fixed", "Target:fixed",
                                                "Target:pressBegin", "Target:frame", "Target:destroy"};
   std::vector<std::string> target;
   for (auto& l : log.lines)
@@ -96,7 +96,7 @@ TEST(FixedSteps, CountPerFrameFollowsTheAccumulatedTime) {
   struct Case {
     float dt;
     int frames;
-    int wantSteps;   // over all frames
+    int wantSteps;  // over all frames
     int tolerance;
     int maxPerFrame;
   } cases[] = {
@@ -217,8 +217,8 @@ TEST(FrameOrder, InactiveObjectStartsWhenFirstActivated) {
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Sleeper:create"}));
   sleeper.setActive(true);
   e.frame(0.02f);
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"Sleeper:create", "Sleeper:start", "Sleeper:fixed",
-                                                 "Sleeper:frame"}));
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{"Sleeper:create", "Sleeper:start", "Sleeper:fixed", "Sleeper:frame"}));
   // Deactivating a parent silences its children without restarting them.
   auto& parent = e.create("Parent");
   sleeper.setParent(&parent);

@@ -98,7 +98,8 @@ TEST(Destroy, ChildrenGetOnDestroyBeforeTheirParent) {
   e.destroy(*f.c2);  // asked twice through the parent: still one onDestroy
   e.destroy(*f.parent);
   e.frame(0.02f);
-  for (const char* n : {"Parent", "C0", "C1", "C2", "G"}) EXPECT_EQ(log.count(std::string(n) + ":destroy"), 1) << n;
+  for (const char* n : {"Parent", "C0", "C1", "C2", "G"})
+    EXPECT_EQ(log.count(std::string(n) + ":destroy"), 1) << n;
   EXPECT_LT(log.first("G:destroy"), log.first("C1:destroy"));
   for (const char* n : {"C0", "C1", "C2", "G"})
     EXPECT_LT(log.first(std::string(n) + ":destroy"), log.first("Parent:destroy")) << n;

@@ -115,11 +115,16 @@ TEST_F(Picking, LayerMasks) {
     uint32_t mask;
     bool hit;
   } cases[] = {
-      {0, eng::kDefaultPickMask, true},  {2, eng::kDefaultPickMask, false},
-      {2, eng::kAllLayers, true},        {9, eng::kDefaultPickMask, true},
-      {9, 512, true},                    {0, 512, false},
-      {10, 512, false},                  {10, 1024, true},
-      {31, eng::kDefaultPickMask, true}, {5, 0, false},
+      {0, eng::kDefaultPickMask, true},
+      {2, eng::kDefaultPickMask, false},
+      {2, eng::kAllLayers, true},
+      {9, eng::kDefaultPickMask, true},
+      {9, 512, true},
+      {0, 512, false},
+      {10, 512, false},
+      {10, 1024, true},
+      {31, eng::kDefaultPickMask, true},
+      {5, 0, false},
   };
   auto& box = e.create("Box").at(0, 0, -5).box();
   for (const auto& c : cases) {

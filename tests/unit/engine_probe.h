@@ -15,7 +15,9 @@ namespace probe {
 struct Log {
   std::vector<std::string> lines;
   void add(const std::string& s) { lines.push_back(s); }
-  int count(const std::string& s) const { return static_cast<int>(std::count(lines.begin(), lines.end(), s)); }
+  int count(const std::string& s) const {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), s));
+  }
   // Position of the first occurrence, or -1.
   int first(const std::string& s) const {
     auto it = std::find(lines.begin(), lines.end(), s);
@@ -40,8 +42,8 @@ class Probe : public eng::BehaviourOf<Probe> {
   using Hook = std::function<void(Probe&)>;
 
   Log* log = nullptr;
-  int value = 0;                 // a plain field, to check clones copy it
-  std::vector<int> history;      // a field with its own storage
+  int value = 0;             // a plain field, to check clones copy it
+  std::vector<int> history;  // a field with its own storage
   Hook create, start, frame, fixed, pressBegin, pressEnd, destroy;
 
   void onCreate() override { note("create", create); }

@@ -13,250 +13,252 @@ namespace {
 using eng::FontAtlas;
 
 class LatinAtlas : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const assets::FontLocation loc = assets::findSystemFont(assets::FontKind::Latin);
-        if (!loc.found()) GTEST_SKIP() << loc.error;
-        path = loc.path;
-    }
-    FontAtlas bake(const std::u32string& cps, eng::FontAtlasOptions opt = {}) {
-        FontAtlas f;
-        std::string err;
-        EXPECT_TRUE(f.bake(path, cps, opt, &err)) << err;
-        return f;
-    }
-    std::string path;
+ protected:
+  void SetUp() override {
+    const assets::FontLocation loc = assets::findSystemFont(assets::FontKind::Latin);
+    if (!loc.found()) GTEST_SKIP() << loc.error;
+    path = loc.path;
+  }
+  FontAtlas bake(const std::u32string& cps, eng::FontAtlasOptions opt = {}) {
+    FontAtlas f;
+    std::string err;
+    EXPECT_TRUE(f.bake(path, cps, opt, &err)) << err;
+    return f;
+  }
+  std::string path;
 };
 
 TEST_F(LatinAtlas, HoldsExactlyTheRequestedGlyphs) {
-    // Duplicates fold, a line break is layout and never a glyph, a space has metrics but no bitmap.
-    const FontAtlas f = bake(U"BAB C\u00e9\n\u0151A");
-    std::u32string got;
-    for (const eng::Glyph& g : f.glyphs()) got.push_back(g.codepoint);
-    EXPECT_EQ(got, U" ABC\u00e9\u0151");
-    EXPECT_TRUE(f.missing().empty());
-    EXPECT_EQ(f.glyph(U'D'), nullptr);
-    EXPECT_EQ(f.glyph(U'\n'), nullptr);
-    ASSERT_NE(f.glyph(U' '), nullptr);
-    EXPECT_FALSE(f.glyph(U' ')->hasBitmap());
-    EXPECT_GT(f.glyph(U' ')->advance, 0.1f);
-    EXPECT_TRUE(f.glyph(U'A')->hasBitmap());
+  // Duplicates fold, a line break is layout and never a glyph, a space has metrics but no bitmap.
+  const FontAtlas f = bake(U"BAB C\u00e9\n\u0151A");
+  std::u32string got;
+  for (const eng::Glyph& g : f.glyphs()) got.push_back(g.codepoint);
+  EXPECT_EQ(got, U" ABC\u00e9\u0151");
+  EXPECT_TRUE(f.missing().empty());
+  EXPECT_EQ(f.glyph(U'D'), nullptr);
+  EXPECT_EQ(f.glyph(U'\n'), nullptr);
+  ASSERT_NE(f.glyph(U' '), nullptr);
+  EXPECT_FALSE(f.glyph(U' ')->hasBitmap());
+  EXPECT_GT(f.glyph(U' ')->advance, 0.1f);
+  EXPECT_TRUE(f.glyph(U'A')->hasBitmap());
 }
 
 TEST_F(LatinAtlas, GlyphCellsAreInsideAndDoNotOverlap) {
-    std::u32string cps;
-    for (char32_t c = 0x21; c < 0x7F; ++c) cps.push_back(c);
-    for (char32_t c = 0xC0; c < 0x100; ++c) cps.push_back(c);
-    for (const bool sdf : {true, false}) {
-        eng::FontAtlasOptions opt;
-        opt.sdf = sdf;
-        opt.maxAtlasWidth = 512;
-        const FontAtlas f = bake(cps, opt);
-        ASSERT_EQ(f.glyphs().size(), cps.size());
-        EXPECT_LE(f.width(), 512);
-        EXPECT_EQ(f.pixels().size(), size_t(f.width()) * size_t(f.height()));
-        const auto& gs = f.glyphs();
-        for (size_t i = 0; i < gs.size(); ++i) {
-            const eng::Glyph& a = gs[i];
-            ASSERT_TRUE(a.hasBitmap()) << uint32_t(a.codepoint);
-            EXPECT_GE(a.u0, 0.0f);
-            EXPECT_LE(a.u1, 1.0f);
-            EXPECT_GE(a.v0, 0.0f);
-            EXPECT_LE(a.v1, 1.0f);
-            // The quad's size in atlas pixels equals its UV extent, so glyphs are drawn unscaled at pixelHeight.
-            EXPECT_NEAR((a.x1 - a.x0) * f.pixelHeight(), (a.u1 - a.u0) * f.width(), 0.01f);
-            EXPECT_NEAR((a.y1 - a.y0) * f.pixelHeight(), (a.v1 - a.v0) * f.height(), 0.01f);
-            for (size_t j = i + 1; j < gs.size(); ++j) {
-                const eng::Glyph& b = gs[j];
-                const bool apart = a.u1 <= b.u0 || b.u1 <= a.u0 || a.v1 <= b.v0 || b.v1 <= a.v0;
-                EXPECT_TRUE(apart) << uint32_t(a.codepoint) << " overlaps " << uint32_t(b.codepoint);
-            }
-        }
+  std::u32string cps;
+  for (char32_t c = 0x21; c < 0x7F; ++c) cps.push_back(c);
+  for (char32_t c = 0xC0; c < 0x100; ++c) cps.push_back(c);
+  for (const bool sdf : {true, false}) {
+    eng::FontAtlasOptions opt;
+    opt.sdf = sdf;
+    opt.maxAtlasWidth = 512;
+    const FontAtlas f = bake(cps, opt);
+    ASSERT_EQ(f.glyphs().size(), cps.size());
+    EXPECT_LE(f.width(), 512);
+    EXPECT_EQ(f.pixels().size(), size_t(f.width()) * size_t(f.height()));
+    const auto& gs = f.glyphs();
+    for (size_t i = 0; i < gs.size(); ++i) {
+      const eng::Glyph& a = gs[i];
+      ASSERT_TRUE(a.hasBitmap()) << uint32_t(a.codepoint);
+      EXPECT_GE(a.u0, 0.0f);
+      EXPECT_LE(a.u1, 1.0f);
+      EXPECT_GE(a.v0, 0.0f);
+      EXPECT_LE(a.v1, 1.0f);
+      // The quad's size in atlas pixels equals its UV extent, so glyphs are drawn unscaled at pixelHeight.
+      EXPECT_NEAR((a.x1 - a.x0) * f.pixelHeight(), (a.u1 - a.u0) * f.width(), 0.01f);
+      EXPECT_NEAR((a.y1 - a.y0) * f.pixelHeight(), (a.v1 - a.v0) * f.height(), 0.01f);
+      for (size_t j = i + 1; j < gs.size(); ++j) {
+        const eng::Glyph& b = gs[j];
+        const bool apart = a.u1 <= b.u0 || b.u1 <= a.u0 || a.v1 <= b.v0 || b.v1 <= a.v0;
+        EXPECT_TRUE(apart) << uint32_t(a.codepoint) << " overlaps " << uint32_t(b.codepoint);
+      }
     }
+  }
 }
 
 TEST_F(LatinAtlas, DistanceFieldIsInsideAtTheStrokeAndOutsideAtTheCellEdge) {
-    const FontAtlas f = bake(U"Il");
-    ASSERT_TRUE(f.isSdf());
-    for (char32_t c : {U'I', U'l'}) {
-        const eng::Glyph& g = *f.glyph(c);
-        const int x0 = int(g.u0 * f.width() + 0.5f), x1 = int(g.u1 * f.width() + 0.5f);
-        const int y0 = int(g.v0 * f.height() + 0.5f), y1 = int(g.v1 * f.height() + 0.5f);
-        auto at = [&](int x, int y) { return f.pixels()[size_t(y) * size_t(f.width()) + size_t(x)]; };
-        int inside = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                if (x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1) {
-                    EXPECT_LT(at(x, y), f.sdfEdgeValue());
-                }
-                inside += at(x, y) >= f.sdfEdgeValue();
-            }
-        // A vertical stem at 48 px per em is several pixels wide and most of the em tall.
-        EXPECT_GT(inside, 60) << uint32_t(c);
-    }
+  const FontAtlas f = bake(U"Il");
+  ASSERT_TRUE(f.isSdf());
+  for (char32_t c : {U'I', U'l'}) {
+    const eng::Glyph& g = *f.glyph(c);
+    const int x0 = int(g.u0 * f.width() + 0.5f), x1 = int(g.u1 * f.width() + 0.5f);
+    const int y0 = int(g.v0 * f.height() + 0.5f), y1 = int(g.v1 * f.height() + 0.5f);
+    auto at = [&](int x, int y) { return f.pixels()[size_t(y) * size_t(f.width()) + size_t(x)]; };
+    int inside = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        if (x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1) {
+          EXPECT_LT(at(x, y), f.sdfEdgeValue());
+        }
+        inside += at(x, y) >= f.sdfEdgeValue();
+      }
+    // A vertical stem at 48 px per em is several pixels wide and most of the em tall.
+    EXPECT_GT(inside, 60) << uint32_t(c);
+  }
 }
 
 TEST_F(LatinAtlas, TwoLinesAreEachCentredAndTheBlockIsCentred) {
-    const FontAtlas f = bake(U"AB");
-    std::vector<eng::TextQuad> quads;
-    const eng::TextSize size = eng::layoutText(f, U"A\nBB", quads);
-    ASSERT_EQ(quads.size(), 3u);
-    EXPECT_EQ(size.lines, 2);
-    EXPECT_EQ(size.missing, 0);
-    const eng::Glyph& A = *f.glyph(U'A');
-    const eng::Glyph& B = *f.glyph(U'B');
-    const float wBB = 2 * B.advance + f.kerning(U'B', U'B');
-    EXPECT_NEAR(size.width, std::max(A.advance, wBB), 1e-5f);
-    EXPECT_NEAR(size.height, f.lineAdvance() + f.ascent() - f.descent(), 1e-5f);
+  const FontAtlas f = bake(U"AB");
+  std::vector<eng::TextQuad> quads;
+  const eng::TextSize size = eng::layoutText(f, U"A\nBB", quads);
+  ASSERT_EQ(quads.size(), 3u);
+  EXPECT_EQ(size.lines, 2);
+  EXPECT_EQ(size.missing, 0);
+  const eng::Glyph& A = *f.glyph(U'A');
+  const eng::Glyph& B = *f.glyph(U'B');
+  const float wBB = 2 * B.advance + f.kerning(U'B', U'B');
+  EXPECT_NEAR(size.width, std::max(A.advance, wBB), 1e-5f);
+  EXPECT_NEAR(size.height, f.lineAdvance() + f.ascent() - f.descent(), 1e-5f);
 
-    // Pen positions: each line starts half its width left of the centre.
-    EXPECT_NEAR(quads[0].x0 - A.x0, -A.advance / 2, 1e-5f);
-    EXPECT_NEAR(quads[1].x0 - B.x0, -wBB / 2, 1e-5f);
-    EXPECT_NEAR(quads[2].x0 - B.x0, -wBB / 2 + B.advance + f.kerning(U'B', U'B'), 1e-5f);
-    // Baselines: the first line above the second by one line advance, the block centred on y = 0.
-    const float base1 = quads[0].y0 - A.y0, base2 = quads[1].y0 - B.y0;
-    EXPECT_NEAR(base1 - base2, f.lineAdvance(), 1e-5f);
-    EXPECT_NEAR((base1 + f.ascent()) + (base2 + f.descent()), 0.0f, 1e-5f);
-    EXPECT_FLOAT_EQ(quads[1].y0, quads[2].y0);
-    EXPECT_EQ(quads[0].u0, A.u0);
-    EXPECT_EQ(quads[0].v1, A.v1);
+  // Pen positions: each line starts half its width left of the centre.
+  EXPECT_NEAR(quads[0].x0 - A.x0, -A.advance / 2, 1e-5f);
+  EXPECT_NEAR(quads[1].x0 - B.x0, -wBB / 2, 1e-5f);
+  EXPECT_NEAR(quads[2].x0 - B.x0, -wBB / 2 + B.advance + f.kerning(U'B', U'B'), 1e-5f);
+  // Baselines: the first line above the second by one line advance, the block centred on y = 0.
+  const float base1 = quads[0].y0 - A.y0, base2 = quads[1].y0 - B.y0;
+  EXPECT_NEAR(base1 - base2, f.lineAdvance(), 1e-5f);
+  EXPECT_NEAR((base1 + f.ascent()) + (base2 + f.descent()), 0.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(quads[1].y0, quads[2].y0);
+  EXPECT_EQ(quads[0].u0, A.u0);
+  EXPECT_EQ(quads[0].v1, A.v1);
 
-    const eng::TextSize measured = eng::measure(f, U"A\nBB");
-    EXPECT_EQ(measured.width, size.width);
-    EXPECT_EQ(measured.height, size.height);
+  const eng::TextSize measured = eng::measure(f, U"A\nBB");
+  EXPECT_EQ(measured.width, size.width);
+  EXPECT_EQ(measured.height, size.height);
 }
 
 TEST_F(LatinAtlas, SingleLineIsAboutOneEmTallAndSpacingScalesLines) {
-    const FontAtlas f = bake(U"Hx");
-    EXPECT_NEAR(eng::measure(f, U"Hx").height, 1.0f, 0.02f);
-    eng::LayoutOptions wide;
-    wide.lineSpacing = 1.5f;
-    EXPECT_NEAR(eng::measure(f, U"H\nx", wide).height - eng::measure(f, U"H\nx").height, 0.5f * f.lineAdvance(), 1e-5f);
-    EXPECT_EQ(eng::measure(f, U"").lines, 0);
-    EXPECT_EQ(eng::measure(f, U"").height, 0.0f);
-    // A trailing line break still opens an (empty) second line.
-    EXPECT_EQ(eng::measure(f, U"H\n").lines, 2);
+  const FontAtlas f = bake(U"Hx");
+  EXPECT_NEAR(eng::measure(f, U"Hx").height, 1.0f, 0.02f);
+  eng::LayoutOptions wide;
+  wide.lineSpacing = 1.5f;
+  EXPECT_NEAR(eng::measure(f, U"H\nx", wide).height - eng::measure(f, U"H\nx").height, 0.5f * f.lineAdvance(),
+              1e-5f);
+  EXPECT_EQ(eng::measure(f, U"").lines, 0);
+  EXPECT_EQ(eng::measure(f, U"").height, 0.0f);
+  // A trailing line break still opens an (empty) second line.
+  EXPECT_EQ(eng::measure(f, U"H\n").lines, 2);
 }
 
 TEST_F(LatinAtlas, MissingGlyphsDrawNothingAndAreCounted) {
-    const char32_t absent = 0x10FFFD;  // private use: no font maps it
-    const FontAtlas f = bake(std::u32string(U"AB") + absent);
-    ASSERT_EQ(f.missing(), std::u32string(1, absent));
-    EXPECT_EQ(f.glyph(absent), nullptr);
-    std::vector<eng::TextQuad> quads;
-    // Characters outside the baked set (Z) and ones the font lacks both draw as nothing.
-    const eng::TextSize s = eng::layoutText(f, std::u32string(U"A") + absent + U"ZB", quads);
-    ASSERT_EQ(quads.size(), 2u);
-    EXPECT_EQ(quads[0].codepoint, U'A');
-    EXPECT_EQ(quads[1].codepoint, U'B');
-    EXPECT_EQ(s.missing, 2);
-    EXPECT_NEAR(s.width, f.glyph(U'A')->advance + f.glyph(U'B')->advance, 1e-5f);
+  const char32_t absent = 0x10FFFD;  // private use: no font maps it
+  const FontAtlas f = bake(std::u32string(U"AB") + absent);
+  ASSERT_EQ(f.missing(), std::u32string(1, absent));
+  EXPECT_EQ(f.glyph(absent), nullptr);
+  std::vector<eng::TextQuad> quads;
+  // Characters outside the baked set (Z) and ones the font lacks both draw as nothing.
+  const eng::TextSize s = eng::layoutText(f, std::u32string(U"A") + absent + U"ZB", quads);
+  ASSERT_EQ(quads.size(), 2u);
+  EXPECT_EQ(quads[0].codepoint, U'A');
+  EXPECT_EQ(quads[1].codepoint, U'B');
+  EXPECT_EQ(s.missing, 2);
+  EXPECT_NEAR(s.width, f.glyph(U'A')->advance + f.glyph(U'B')->advance, 1e-5f);
 }
 
 TEST_F(LatinAtlas, KerningTightensPairsTheFontKerns) {
-    const FontAtlas f = bake(U"AVT.");
-    const float k = f.kerning(U'A', U'V');
-    if (k == 0.0f) GTEST_SKIP() << "font has no A-V kerning";
-    EXPECT_LT(k, 0.0f);
-    EXPECT_NEAR(eng::measure(f, U"AV").width, f.glyph(U'A')->advance + f.glyph(U'V')->advance + k, 1e-5f);
-    EXPECT_EQ(f.kerning(U'A', U'Q'), 0.0f);
+  const FontAtlas f = bake(U"AVT.");
+  const float k = f.kerning(U'A', U'V');
+  if (k == 0.0f) GTEST_SKIP() << "font has no A-V kerning";
+  EXPECT_LT(k, 0.0f);
+  EXPECT_NEAR(eng::measure(f, U"AV").width, f.glyph(U'A')->advance + f.glyph(U'V')->advance + k, 1e-5f);
+  EXPECT_EQ(f.kerning(U'A', U'Q'), 0.0f);
 }
 
 TEST_F(LatinAtlas, Utf8LayoutMatchesUtf32) {
-    const FontAtlas f = bake(eng::utf8ToUtf32("Hé\xE2\x80\xA6"));
-    std::vector<eng::TextQuad> a, b;
-    eng::layoutText(f, std::string_view("H\xC3\xA9\n\xE2\x80\xA6"), a);
-    eng::layoutText(f, U"H\u00e9\n\u2026", b);
-    ASSERT_EQ(a.size(), 3u);
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].x0, b[i].x0);
+  const FontAtlas f = bake(eng::utf8ToUtf32("Hé\xE2\x80\xA6"));
+  std::vector<eng::TextQuad> a, b;
+  eng::layoutText(f, std::string_view("H\xC3\xA9\n\xE2\x80\xA6"), a);
+  eng::layoutText(f, U"H\u00e9\n\u2026", b);
+  ASSERT_EQ(a.size(), 3u);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].x0, b[i].x0);
 }
 
 TEST(FontAtlas, JapaneseFontBakesKanaAndKanji) {
-    const assets::FontLocation loc = assets::findSystemFont(assets::FontKind::Japanese);
-    if (!loc.found()) GTEST_SKIP() << loc.error;
-    FontAtlas f;
-    std::string err;
-    ASSERT_TRUE(f.bake(loc.path, U"\u65e5\u672c\u8a9e\u3042\u30a2\u3000\uff01", {}, &err)) << err;
-    EXPECT_TRUE(f.missing().empty());
-    EXPECT_EQ(f.glyphs().size(), 7u);
-    // The ideographic space advances a full em-square but draws nothing.
-    ASSERT_NE(f.glyph(0x3000), nullptr);
-    EXPECT_FALSE(f.glyph(0x3000)->hasBitmap());
-    EXPECT_GT(f.glyph(0x3000)->advance, 0.8f);
+  const assets::FontLocation loc = assets::findSystemFont(assets::FontKind::Japanese);
+  if (!loc.found()) GTEST_SKIP() << loc.error;
+  FontAtlas f;
+  std::string err;
+  ASSERT_TRUE(f.bake(loc.path, U"\u65e5\u672c\u8a9e\u3042\u30a2\u3000\uff01", {}, &err)) << err;
+  EXPECT_TRUE(f.missing().empty());
+  EXPECT_EQ(f.glyphs().size(), 7u);
+  // The ideographic space advances a full em-square but draws nothing.
+  ASSERT_NE(f.glyph(0x3000), nullptr);
+  EXPECT_FALSE(f.glyph(0x3000)->hasBitmap());
+  EXPECT_GT(f.glyph(0x3000)->advance, 0.8f);
 }
 
 TEST(FontAtlas, UnreadableOrBogusFontFailsWithOneLine) {
-    FontAtlas f;
-    std::string err;
-    EXPECT_FALSE(f.bake("/nonexistent/dir/font.ttf", U"A", {}, &err));
-    EXPECT_NE(err.find("/nonexistent/dir/font.ttf"), std::string::npos);
-    EXPECT_EQ(err.find('\n'), std::string::npos);
-    EXPECT_TRUE(f.empty());
+  FontAtlas f;
+  std::string err;
+  EXPECT_FALSE(f.bake("/nonexistent/dir/font.ttf", U"A", {}, &err));
+  EXPECT_NE(err.find("/nonexistent/dir/font.ttf"), std::string::npos);
+  EXPECT_EQ(err.find('\n'), std::string::npos);
+  EXPECT_TRUE(f.empty());
 
-    const std::vector<uint8_t> junk(4096, 0x5A);
-    EXPECT_FALSE(f.bakeFromMemory(junk, U"A", {}, &err));
-    EXPECT_FALSE(f.bakeFromMemory({}, U"A", {}, &err));
-    EXPECT_TRUE(f.empty());
-    // Layout over an empty atlas draws nothing and does not crash.
-    std::vector<eng::TextQuad> quads;
-    EXPECT_EQ(eng::layoutText(f, U"AB", quads).missing, 2);
-    EXPECT_TRUE(quads.empty());
+  const std::vector<uint8_t> junk(4096, 0x5A);
+  EXPECT_FALSE(f.bakeFromMemory(junk, U"A", {}, &err));
+  EXPECT_FALSE(f.bakeFromMemory({}, U"A", {}, &err));
+  EXPECT_TRUE(f.empty());
+  // Layout over an empty atlas draws nothing and does not crash.
+  std::vector<eng::TextQuad> quads;
+  EXPECT_EQ(eng::layoutText(f, U"AB", quads).missing, 2);
+  EXPECT_TRUE(quads.empty());
 }
 
 TEST(Utf8, DecodesAndReplacesMalformedSequences) {
-    struct Case {
-        const char* in;
-        std::u32string out;
-    };
-    const Case cases[] = {
-        {"abc", U"abc"},
-        {"\xC3\xA9", U"\u00e9"},
-        {"\xE3\x80\x80", U"\u3000"},
-        {"\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"a\xFFz", U"a\uFFFDz"},            // invalid lead byte
-        {"\xC3", U"\uFFFD"},                // truncated
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},      // overlong slash
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
-        {"\xE2\x28\xA1", U"\uFFFD(\uFFFD"},  // bad continuation
-    };
-    for (const Case& c : cases) EXPECT_EQ(eng::utf8ToUtf32(c.in), c.out) << c.in;
+  struct Case {
+    const char* in;
+    std::u32string out;
+  };
+  const Case cases[] = {
+      {"abc", U"abc"},
+      {"\xC3\xA9", U"\u00e9"},
+      {"\xE3\x80\x80", U"\u3000"},
+      {"\xF0\x9F\x98\x80", U"\U0001F600"},
+      {"a\xFFz", U"a\uFFFDz"},                  // invalid lead byte
+      {"\xC3", U"\uFFFD"},                      // truncated
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong slash
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+      {"\xE2\x28\xA1", U"\uFFFD(\uFFFD"},       // bad continuation
+  };
+  for (const Case& c : cases) EXPECT_EQ(eng::utf8ToUtf32(c.in), c.out) << c.in;
 }
 
 TEST(Utf8, CollectCodepointsGivesTheSortedSetWithoutControls) {
-    EXPECT_EQ(eng::collectCodepoints({"baa\n", "c\xC3\xA9", "", "a\r\tb"}), U"abc\u00e9");
+  EXPECT_EQ(eng::collectCodepoints({"baa\n", "c\xC3\xA9", "", "a\r\tb"}), U"abc\u00e9");
 }
 
 TEST(SystemFont, FirstReadableCandidateWins) {
-    const std::string dir = ::testing::TempDir();
-    const std::string file = dir + "assets_font_probe.ttf";
-    FILE* f = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("x", f);
-    std::fclose(f);
-    // A directory and a missing file are passed over.
-    const assets::FontLocation loc =
-        assets::findSystemFont(assets::FontKind::Latin, {dir, dir + "no-such-font.ttf", file});
-    EXPECT_TRUE(loc.found());
-    EXPECT_EQ(loc.path, file);
-    EXPECT_TRUE(loc.error.empty());
-    std::remove(file.c_str());
+  const std::string dir = ::testing::TempDir();
+  const std::string file = dir + "assets_font_probe.ttf";
+  FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("x", f);
+  std::fclose(f);
+  // A directory and a missing file are passed over.
+  const assets::FontLocation loc =
+      assets::findSystemFont(assets::FontKind::Latin, {dir, dir + "no-such-font.ttf", file});
+  EXPECT_TRUE(loc.found());
+  EXPECT_EQ(loc.path, file);
+  EXPECT_TRUE(loc.error.empty());
+  std::remove(file.c_str());
 }
 
 TEST(SystemFont, MissingFontErrorNamesThePackage) {
-    struct Case {
-        assets::FontKind kind;
-        const char* package;
-    };
-    for (const Case& c : {Case{assets::FontKind::Latin, "fonts-dejavu-core"},
-                          Case{assets::FontKind::Japanese, "fonts-ipafont-gothic"}}) {
-        const assets::FontLocation loc = assets::findSystemFont(c.kind, {"/nonexistent/a.ttf", "/nonexistent/b.ttf"});
-        EXPECT_FALSE(loc.found());
-        EXPECT_NE(loc.error.find(c.package), std::string::npos) << loc.error;
-        EXPECT_NE(loc.error.find("/nonexistent/a.ttf"), std::string::npos) << loc.error;
-        EXPECT_EQ(loc.error.find('\n'), std::string::npos);
-        EXPECT_EQ(assets::findSystemFont(c.kind, {}).found(), false);
-    }
+  struct Case {
+    assets::FontKind kind;
+    const char* package;
+  };
+  for (const Case& c : {Case{assets::FontKind::Latin, "fonts-dejavu-core"},
+                        Case{assets::FontKind::Japanese, "fonts-ipafont-gothic"}}) {
+    const assets::FontLocation loc =
+        assets::findSystemFont(c.kind, {"/nonexistent/a.ttf", "/nonexistent/b.ttf"});
+    EXPECT_FALSE(loc.found());
+    EXPECT_NE(loc.error.find(c.package), std::string::npos) << loc.error;
+    EXPECT_NE(loc.error.find("/nonexistent/a.ttf"), std::string::npos) << loc.error;
+    EXPECT_EQ(loc.error.find('\n'), std::string::npos);
+    EXPECT_EQ(assets::findSystemFont(c.kind, {}).found(), false);
+  }
 }
 
 }  // namespace

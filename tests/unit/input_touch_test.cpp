@@ -46,34 +46,28 @@ constexpr auto B = TouchPhase::Began, M = TouchPhase::Moved, S = TouchPhase::Sta
                E = TouchPhase::Ended, C = TouchPhase::Canceled;
 
 TEST(TouchPhases, AcrossFrames) {
-  run("began, stationary, moved, ended, gone",
-      {{{{0, B, {10, 20}}}, 1, B, {10, 20}, {0, 0}},
-       {{}, 1, S, {10, 20}, {0, 0}},
-       {{{0, M, {15, 18}}}, 1, M, {15, 18}, {5, -2}},
-       {{}, 1, S, {15, 18}, {0, 0}},
-       {{{0, E, {16, 18}}}, 1, E, {16, 18}, {1, 0}},
-       {{}, 0, S, {}, {}}});
+  run("began, stationary, moved, ended, gone", {{{{0, B, {10, 20}}}, 1, B, {10, 20}, {0, 0}},
+                                                {{}, 1, S, {10, 20}, {0, 0}},
+                                                {{{0, M, {15, 18}}}, 1, M, {15, 18}, {5, -2}},
+                                                {{}, 1, S, {15, 18}, {0, 0}},
+                                                {{{0, E, {16, 18}}}, 1, E, {16, 18}, {1, 0}},
+                                                {{}, 0, S, {}, {}}});
   run("several moves in one frame add up",
       {{{{0, B, {0, 0}}}, 1, B, {0, 0}, {0, 0}},
        {{{0, M, {3, 0}}, {0, M, {7, 4}}, {0, M, {10, 10}}}, 1, M, {10, 10}, {10, 10}}});
-  run("begin and end in one frame still show both",
-      {{{{0, B, {5, 5}}, {0, E, {5, 5}}}, 1, B, {5, 5}, {0, 0}},
-       {{}, 1, E, {5, 5}, {0, 0}},
-       {{}, 0, S, {}, {}}});
-  run("a move queued with the begin waits a frame",
-      {{{{0, B, {5, 5}}, {0, M, {9, 5}}}, 1, B, {5, 5}, {0, 0}},
-       {{}, 1, M, {9, 5}, {4, 0}},
-       {{}, 1, S, {9, 5}, {0, 0}}});
-  run("cancelled",
-      {{{{0, B, {5, 5}}}, 1, B, {5, 5}, {0, 0}},
-       {{{0, C, {6, 5}}}, 1, C, {6, 5}, {1, 0}},
-       {{}, 0, S, {}, {}}});
-  run("moves and ends of unknown touches are ignored",
-      {{{{0, M, {5, 5}}, {0, E, {5, 5}}}, 0, S, {}, {}}});
-  run("a new begin for a listed touch ends the old press first",
-      {{{{0, B, {5, 5}}}, 1, B, {5, 5}, {0, 0}},
-       {{{0, B, {50, 50}}}, 1, E, {5, 5}, {0, 0}},
-       {{}, 1, B, {50, 50}, {0, 0}}});
+  run("begin and end in one frame still show both", {{{{0, B, {5, 5}}, {0, E, {5, 5}}}, 1, B, {5, 5}, {0, 0}},
+                                                     {{}, 1, E, {5, 5}, {0, 0}},
+                                                     {{}, 0, S, {}, {}}});
+  run("a move queued with the begin waits a frame", {{{{0, B, {5, 5}}, {0, M, {9, 5}}}, 1, B, {5, 5}, {0, 0}},
+                                                     {{}, 1, M, {9, 5}, {4, 0}},
+                                                     {{}, 1, S, {9, 5}, {0, 0}}});
+  run("cancelled", {{{{0, B, {5, 5}}}, 1, B, {5, 5}, {0, 0}},
+                    {{{0, C, {6, 5}}}, 1, C, {6, 5}, {1, 0}},
+                    {{}, 0, S, {}, {}}});
+  run("moves and ends of unknown touches are ignored", {{{{0, M, {5, 5}}, {0, E, {5, 5}}}, 0, S, {}, {}}});
+  run("a new begin for a listed touch ends the old press first", {{{{0, B, {5, 5}}}, 1, B, {5, 5}, {0, 0}},
+                                                                  {{{0, B, {50, 50}}}, 1, E, {5, 5}, {0, 0}},
+                                                                  {{}, 1, B, {50, 50}, {0, 0}}});
 }
 
 TEST(TouchPhases, EachPressHasItsOwnIdAndTheFirstFingerIsPrimary) {
@@ -104,7 +98,9 @@ TEST(TouchPhases, ListHoldsAtMostTenTouches) {
   EXPECT_EQ(in.touchCount(), Input::kMaxTouches);
 }
 
-float distance(const eng::Touch& a, const eng::Touch& b) { return (a.position - b.position).length(); }
+float distance(const eng::Touch& a, const eng::Touch& b) {
+  return (a.position - b.position).length();
+}
 float previousDistance(const eng::Touch& a, const eng::Touch& b) {
   return ((a.position - a.delta) - (b.position - b.delta)).length();
 }

@@ -47,7 +47,9 @@ void expectSameRotation(Quat a, Quat b, const std::string& what) {
   EXPECT_NEAR(std::fabs(eng::dot(a, b)), 1.0f, 2e-6f) << what;
 }
 
-float length(Quat q) { return std::sqrt(eng::dot(q, q)); }
+float length(Quat q) {
+  return std::sqrt(eng::dot(q, q));
+}
 
 struct EulerCase {
   float x, y, z;
@@ -55,16 +57,16 @@ struct EulerCase {
 
 // The twelve stack orientations, plus single-axis, negative and wrapped angles.
 const EulerCase kEulerCases[] = {
-    {350, 135, 10}, {350, 135, 100}, {350, 135, 280}, {350, 225, 350}, {350, 225, 80},
-    {350, 225, 260}, {10, 315, 350}, {10, 315, 80},   {10, 315, 260},  {10, 45, 10},
-    {10, 45, 100},  {10, 45, 280},   {0, 0, 0},       {90, 0, 0},      {0, 90, 0},
-    {0, 0, 90},     {70, 180, 45},   {-10, 135, 10},  {30, -60, 725},  {89.5f, 30, 20},
+    {350, 135, 10},  {350, 135, 100}, {350, 135, 280}, {350, 225, 350}, {350, 225, 80},
+    {350, 225, 260}, {10, 315, 350},  {10, 315, 80},   {10, 315, 260},  {10, 45, 10},
+    {10, 45, 100},   {10, 45, 280},   {0, 0, 0},       {90, 0, 0},      {0, 90, 0},
+    {0, 0, 90},      {70, 180, 45},   {-10, 135, 10},  {30, -60, 725},  {89.5f, 30, 20},
 };
 
 TEST(Euler, RotatesBasisVectorsAsRyRxRz) {
   for (const auto& c : kEulerCases) {
-    const std::string what = "euler(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " +
-                             std::to_string(c.z) + ")";
+    const std::string what =
+        "euler(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")";
     M3 r = mulM(rotY(c.y), mulM(rotX(c.x), rotZ(c.z)));
     Quat q = eng::euler(c.x, c.y, c.z);
     EXPECT_NEAR(length(q), 1.0f, 1e-6f) << what;
@@ -128,8 +130,8 @@ TEST(ToEuler, RoundTripsToTheSameAngles) {
 
 TEST(ToEuler, RoundTripsToTheSameRotationEverywhere) {
   // Near and at gimbal lock, and past 90 degrees of x, other angles name the same rotation.
-  const EulerCase cases[] = {{89.5f, 30, 20}, {89.9f, 200, 10}, {90, 0, 45},  {-90, 40, 10},
-                             {270, 10, 10},  {170, 20, 30},    {100, 300, 5}, {89.0f, 135, 280},
+  const EulerCase cases[] = {{89.5f, 30, 20}, {89.9f, 200, 10}, {90, 0, 45},   {-90, 40, 10},
+                             {270, 10, 10},   {170, 20, 30},    {100, 300, 5}, {89.0f, 135, 280},
                              {88.0f, 45, 10}, {-89.7f, 225, 80}};
   for (const auto& c : cases) {
     Quat q = eng::euler(c.x, c.y, c.z);
@@ -141,7 +143,9 @@ TEST(ToEuler, RoundTripsToTheSameRotationEverywhere) {
 }
 
 enum class Blend { Nlerp, Slerp };
-Quat blend(Blend b, Quat a, Quat q, float t) { return b == Blend::Nlerp ? eng::nlerp(a, q, t) : eng::slerp(a, q, t); }
+Quat blend(Blend b, Quat a, Quat q, float t) {
+  return b == Blend::Nlerp ? eng::nlerp(a, q, t) : eng::slerp(a, q, t);
+}
 
 class BlendTest : public ::testing::TestWithParam<Blend> {};
 

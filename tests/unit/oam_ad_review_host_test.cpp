@@ -1,11 +1,11 @@
 // Tests of the ad and review host's input gate: cards and the banner take their presses whole.
-#include "engine/services/ad_review_host.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "engine/services/ad_review_host.h"
 
 namespace {
 

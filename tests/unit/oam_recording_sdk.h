@@ -1,7 +1,7 @@
 // A fake advertising SDK that writes down every call in order, for the advertising manager's tests.
 #pragma once
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +10,12 @@
 
 namespace oamtest {
 
-inline std::string flags(eng::AdType t) { return std::to_string(static_cast<std::uint32_t>(t)); }
-inline std::string onOff(bool b) { return b ? "on" : "off"; }
+inline std::string flags(eng::AdType t) {
+  return std::to_string(static_cast<std::uint32_t>(t));
+}
+inline std::string onOff(bool b) {
+  return b ? "on" : "off";
+}
 
 class RecordingAdSdk final : public eng::AdSdk {
  public:
@@ -59,9 +63,7 @@ class RecordingAdSdk final : public eng::AdSdk {
     record("initialize(" + flags(t) + ")");
   }
   void setBannerListener(eng::BannerAdListener*) override { record("setBannerListener"); }
-  void setInterstitialListener(eng::InterstitialAdListener*) override {
-    record("setInterstitialListener");
-  }
+  void setInterstitialListener(eng::InterstitialAdListener*) override { record("setInterstitialListener"); }
   void setRewardedVideoListener(eng::RewardedVideoAdListener*) override {
     record("setRewardedVideoListener");
   }

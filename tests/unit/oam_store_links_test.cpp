@@ -1,17 +1,18 @@
 // Tests of the store links: encoding of the settings, and hosts that would change a link's shape.
-#include "game/monetization/store_links.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
 #include "engine/services/services.h"
+#include "game/monetization/store_links.h"
 
 namespace {
 
 template <class T>
-  requires requires(const T& t) { t.name; }
+requires requires(const T& t) {
+  t.name;
+}
 void PrintTo(const T& row, std::ostream* os) {
   *os << row.name;
 }
@@ -24,7 +25,9 @@ struct EncodeRow {
 
 class UrlEncodeTest : public ::testing::TestWithParam<EncodeRow> {};
 
-TEST_P(UrlEncodeTest, EncodesAllButTheUnreservedBytes) { EXPECT_EQ(urlEncode(GetParam().text), GetParam().encoded); }
+TEST_P(UrlEncodeTest, EncodesAllButTheUnreservedBytes) {
+  EXPECT_EQ(urlEncode(GetParam().text), GetParam().encoded);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, UrlEncodeTest,
@@ -52,16 +55,18 @@ TEST_P(DeveloperLinkTest, BuildsTheLinkOnlyOnAPlainHost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hosts, DeveloperLinkTest,
-    ::testing::Values(HostRow{"Plain", "play.example.org", "https://play.example.org/store/apps/developer?id=Cube%20%26%20Co"},
-                      HostRow{"WithPort", "store.test:8443", "https://store.test:8443/store/apps/developer?id=Cube%20%26%20Co"},
+    ::testing::Values(HostRow{"Plain", "play.example.org",
+                              "https://play.example.org/store/apps/developer?id=Cube%20%26%20Co"},
+                      HostRow{"WithPort", "store.test:8443",
+                              "https://store.test:8443/store/apps/developer?id=Cube%20%26%20Co"},
                       HostRow{"Empty", "", ""}, HostRow{"WithPath", "evil.test/x?", ""},
                       HostRow{"WithUser", "user@evil.test", ""}, HostRow{"LeadingDash", "-x.test", ""},
                       HostRow{"Space", "a b.test", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreLinks, ThisBuildsLinksComeFromItsSettings) {
-  EXPECT_EQ(developerPageLink(), "https://" CUBETRIO_STORE_HOST "/store/apps/developer?id=" +
-                                     urlEncode(CUBETRIO_DEVELOPER_NAME));
+  EXPECT_EQ(developerPageLink(),
+            "https://" CUBETRIO_STORE_HOST "/store/apps/developer?id=" + urlEncode(CUBETRIO_DEVELOPER_NAME));
   EXPECT_EQ(promotedProductLink(), "market://details?id=" + urlEncode(CUBETRIO_PROMO_PRODUCT_ID));
   EXPECT_TRUE(eng::isSafeLink(developerPageLink()));
   EXPECT_TRUE(eng::isSafeLink(promotedProductLink()));

@@ -20,7 +20,9 @@ using Lines = std::vector<std::string>;
 constexpr const char* kKey = "00112233445566778899aabbccddeeff0011223344556677";
 
 template <class T>
-  requires requires(const T& t) { t.name; }
+requires requires(const T& t) {
+  t.name;
+}
 void PrintTo(const T& row, std::ostream* os) {
   *os << row.name;
 }
@@ -60,12 +62,18 @@ TEST_F(OamTest, AdsInitMakesTheTwelveCallsInOrderOncePerRun) {
   OAM::appKey = kKey;
   open("Language");
   const Lines expected = {
-      "setLogLevel(none)",         "setTestMode(off)",
-      "setKeepInSafeArea(on)",     "setSmartBanners(on)",
-      "setTabletBanners(off)",     "setBannerAnimation(on)",
-      "setMuteVideosWhenCallsMuted(on)", "setChildDirected(off)",
-      "setReportPrecache(1,on)",   "setAutoLoad(1,off)",
-      "setAutoLoad(4,off)",        "initialize(7)",
+      "setLogLevel(none)",
+      "setTestMode(off)",
+      "setKeepInSafeArea(on)",
+      "setSmartBanners(on)",
+      "setTabletBanners(off)",
+      "setBannerAnimation(on)",
+      "setMuteVideosWhenCallsMuted(on)",
+      "setChildDirected(off)",
+      "setReportPrecache(1,on)",
+      "setAutoLoad(1,off)",
+      "setAutoLoad(4,off)",
+      "initialize(7)",
   };
   EXPECT_EQ(sdk.calls, expected);
   EXPECT_EQ(sdk.lastKey, kKey);
@@ -101,19 +109,26 @@ TEST_P(OamRequestTest, AsksTheSdkExactlyThis) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, OamRequestTest,
     ::testing::Values(
-        RequestRow{"InterstitialNotReadyDoesNothing", eng::AdType::None, OAM::ViewInterstitial, {"isLoaded(1)"}},
-        RequestRow{"OnlyABannerReadyIsNoInterstitial", eng::AdType::Banner, OAM::ViewInterstitial,
-                   {"isLoaded(1)"}},
-        RequestRow{"ReadyInterstitialIsShown", eng::AdType::Interstitial, OAM::ViewInterstitial,
+        RequestRow{
+            "InterstitialNotReadyDoesNothing", eng::AdType::None, OAM::ViewInterstitial, {"isLoaded(1)"}},
+        RequestRow{
+            "OnlyABannerReadyIsNoInterstitial", eng::AdType::Banner, OAM::ViewInterstitial, {"isLoaded(1)"}},
+        RequestRow{"ReadyInterstitialIsShown",
+                   eng::AdType::Interstitial,
+                   OAM::ViewInterstitial,
                    {"isLoaded(1)", "show(1)"}},
         RequestRow{"RequestLoads", eng::AdType::None, OAM::RequestInterstitial, {"load(1)"}},
-        RequestRow{"RequestLoadsAlsoWhenLoaded", eng::AdType::Interstitial, OAM::RequestInterstitial,
-                   {"load(1)"}},
+        RequestRow{
+            "RequestLoadsAlsoWhenLoaded", eng::AdType::Interstitial, OAM::RequestInterstitial, {"load(1)"}},
         RequestRow{"BannerAtTheTop", eng::AdType::None, OAM::ViewBanner, {"show(4)"}},
         RequestRow{"HideBanner", eng::AdType::Banner, OAM::HideBanner, {"hide(2)"}},
-        RequestRow{"RewardedNotReadyDoesNothing", eng::AdType::Interstitial, OAM::ViewRewardedVideo,
+        RequestRow{"RewardedNotReadyDoesNothing",
+                   eng::AdType::Interstitial,
+                   OAM::ViewRewardedVideo,
                    {"isLoaded(4)"}},
-        RequestRow{"ReadyRewardedIsShown", eng::AdType::RewardedVideo, OAM::ViewRewardedVideo,
+        RequestRow{"ReadyRewardedIsShown",
+                   eng::AdType::RewardedVideo,
+                   OAM::ViewRewardedVideo,
                    {"isLoaded(4)", "show(32)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -193,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ErrorsRow{"NoList", false, {}, "OnInitializationFinished: "},
                       ErrorsRow{"EmptyList", true, {}, "OnInitializationFinished: "},
                       ErrorsRow{"OneError", true, {"no network"}, "OnInitializationFinished: no network"},
-                      ErrorsRow{"TwoErrors", true, {"no network", "bad key"},
+                      ErrorsRow{"TwoErrors",
+                                true,
+                                {"no network", "bad key"},
                                 "OnInitializationFinished: no network, bad key"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -249,8 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "OnInterstitialShowFailed"},
         ListenerRow{"InterstitialShown", [](OAM& m) { m.OnInterstitialShown(); }, "OnInterstitialShown"},
         ListenerRow{"InterstitialClosed", [](OAM& m) { m.OnInterstitialClosed(); }, "OnInterstitialClosed"},
-        ListenerRow{"InterstitialClicked", [](OAM& m) { m.OnInterstitialClicked(); }, "OnInterstitialClicked"},
-        ListenerRow{"InterstitialExpired", [](OAM& m) { m.OnInterstitialExpired(); }, "OnInterstitialExpired"},
+        ListenerRow{"InterstitialClicked", [](OAM& m) { m.OnInterstitialClicked(); },
+                    "OnInterstitialClicked"},
+        ListenerRow{"InterstitialExpired", [](OAM& m) { m.OnInterstitialExpired(); },
+                    "OnInterstitialExpired"},
         ListenerRow{"RewardedFailedToLoad", [](OAM& m) { m.OnRewardedVideoFailedToLoad(); },
                     "OnRewardedVideoFailedToLoad"},
         ListenerRow{"RewardedShowFailed", [](OAM& m) { m.OnRewardedVideoShowFailed(); },

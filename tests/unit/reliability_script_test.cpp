@@ -10,7 +10,9 @@ namespace eng {
 namespace {
 
 TEST(ReliabilityScript, ByteOrderMarkAndCrlfFromAnEditorAreRead) {
-  const std::string text = "\xEF\xBB\xBF" "3 tap-object IAccept\r\n5 tap-text New\\nGame\r\n";
+  const std::string text =
+      "\xEF\xBB\xBF"
+      "3 tap-object IAccept\r\n5 tap-text New\\nGame\r\n";
   std::vector<ScriptEvent> events;
   std::string error;
   ASSERT_TRUE(parseScript(text, events, error)) << error;
@@ -23,7 +25,10 @@ TEST(ReliabilityScript, ByteOrderMarkAndCrlfFromAnEditorAreRead) {
 TEST(ReliabilityScript, AByteOrderMarkAnywhereElseIsStillAnError) {
   std::vector<ScriptEvent> events;
   std::string error;
-  EXPECT_FALSE(parseScript("1 tap 1 1\n\xEF\xBB\xBF" "2 tap 1 1\n", events, error));
+  EXPECT_FALSE(
+      parseScript("1 tap 1 1\n\xEF\xBB\xBF"
+                  "2 tap 1 1\n",
+                  events, error));
   EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
 }
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -173,9 +173,9 @@ void checkOneFault(Phase phase, FileOp op, int nth, int error, Repeat repeat, Co
   SavedStore loaded;
   const StoreLoadResult r = loadStoreFile(s.path, loaded, &noWait());
   const int language = loaded.getInt("Language");
-  const bool fine = s.oldSave.empty() ? (language == 3 || (r.freshStart && !failed) ||
-                                         (r.freshStart && failed))
-                                      : (language == 2 || language == 3);
+  const bool fine = s.oldSave.empty()
+                        ? (language == 3 || (r.freshStart && !failed) || (r.freshStart && failed))
+                        : (language == 2 || language == 3);
   if (!r.playerMessage.empty() || !fine) {
     ADD_FAILURE() << "loads as language " << language << ": " << r.playerMessage;
     ++n.lost;
@@ -197,8 +197,8 @@ void checkOneFault(Phase phase, FileOp op, int nth, int error, Repeat repeat, Co
 }
 
 const char* opName(FileOp op) {
-  static const char* const kNames[] = {"open",  "read",   "write", "fsync", "close", "rename",
-                                       "link",  "unlink", "mkdir", "fstat", "lstat", "fsyncDir"};
+  static const char* const kNames[] = {"open", "read",   "write", "fsync", "close", "rename",
+                                       "link", "unlink", "mkdir", "fstat", "lstat", "fsyncDir"};
   return kNames[static_cast<size_t>(op)];
 }
 
@@ -212,8 +212,8 @@ TEST(ReliabilityStoreFaults, EveryCallOfEveryOperationFailingLeavesTheOldSaveWho
         for (int error : {EIO, ENOSPC, EINTR}) {
           for (Repeat repeat : {Repeat::Once, Repeat::Always}) {
             if (error == EINTR && repeat == Repeat::Always) continue;  // would never end
-            SCOPED_TRACE(std::string(phaseName(phase)) + ": " + opName(op) + " call " +
-                         std::to_string(nth) + " fails with " + std::strerror(error) +
+            SCOPED_TRACE(std::string(phaseName(phase)) + ": " + opName(op) + " call " + std::to_string(nth) +
+                         " fails with " + std::strerror(error) +
                          (repeat == Repeat::Once ? " once" : " from then on"));
             checkOneFault(phase, op, nth, error, repeat, n);
           }

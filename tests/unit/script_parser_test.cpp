@@ -18,8 +18,13 @@ TEST(ScriptParser, GoodLines) {
     void (*check)(const ScriptEvent&);
   } cases[] = {
       {"12 tap 640 360", Kind::Tap, 12,
-       [](const ScriptEvent& e) { EXPECT_EQ(e.position, (eng::Vec2{640, 360})); }},
-      {"3 tap 0.5 -2", Kind::Tap, 3, [](const ScriptEvent& e) { EXPECT_EQ(e.position, (eng::Vec2{0.5f, -2})); }},
+       [](const ScriptEvent& e) {
+         EXPECT_EQ(e.position, (eng::Vec2{640, 360}));
+       }},
+      {"3 tap 0.5 -2", Kind::Tap, 3,
+       [](const ScriptEvent& e) {
+         EXPECT_EQ(e.position, (eng::Vec2{0.5f, -2}));
+       }},
       {"12 touch 0 began 600 300", Kind::Touch, 12,
        [](const ScriptEvent& e) {
          EXPECT_EQ(e.id, 0);
@@ -48,7 +53,8 @@ TEST(ScriptParser, GoodLines) {
        [](const ScriptEvent& e) { EXPECT_EQ(e.text, "ContinueButton"); }},
       {"30 tap-object AllCubes/Tile7", Kind::TapObject, 30,
        [](const ScriptEvent& e) { EXPECT_EQ(e.text, "AllCubes/Tile7"); }},
-      {"35 tap-text New Game", Kind::TapText, 35, [](const ScriptEvent& e) { EXPECT_EQ(e.text, "New Game"); }},
+      {"35 tap-text New Game", Kind::TapText, 35,
+       [](const ScriptEvent& e) { EXPECT_EQ(e.text, "New Game"); }},
       {"35 tap-text   Two\\nLines  ", Kind::TapText, 35,
        [](const ScriptEvent& e) { EXPECT_EQ(e.text, "Two\nLines"); }},
       {"35 tap-text \xE3\x81\x82\xE3\x80\x80\xE3\x81\x84", Kind::TapText, 35,
@@ -208,8 +214,8 @@ TEST_F(ScriptPlayback, NothingInViewIsAnErrorNamingTheLine) {
 
 TEST_F(ScriptPlayback, KeysPinchFocusAndResize) {
   std::vector<ScriptEvent> events;
-  ASSERT_TRUE(eng::parseScript("1 key escape down\n2 pinch 1.5\n2 focus lost\n3 resize 640 480\n3 key escape up\n",
-                               events, error));
+  ASSERT_TRUE(eng::parseScript(
+      "1 key escape down\n2 pinch 1.5\n2 focus lost\n3 resize 640 480\n3 key escape up\n", events, error));
   eng::ScriptPlayer player(std::move(events));
   ASSERT_TRUE(player.apply(e, 1, error));
   e.frame(0.02f);

@@ -21,8 +21,7 @@ constexpr int kKeys = 650;
 void fillRound(SavedStore& s, int i) {
   s.setInt("Counter", i);
   for (int k = 0; k < kKeys; ++k) s.setInt(std::string("K").append(std::to_string(k)), i * 7 + k);
-  s.setString("Text",
-              "round " + std::to_string(i) + std::string(static_cast<size_t>(i % 300), '.'));
+  s.setString("Text", "round " + std::to_string(i) + std::string(static_cast<size_t>(i % 300), '.'));
 }
 
 // The round the store belongs to, or -1 when it is not one whole round.

@@ -29,9 +29,7 @@ SavedStore sampleStore() {
   s.setInt("Max", INT32_MAX);
   s.setInt("Zero", 0);
   s.setString("Empty", "");
-  s.setString(
-      "Hu",
-      "\xC3\x81rv\xC3\xADzt\xC5\xB1r\xC5\x91 t\xC3\xBCk\xC3\xB6rf\xC3\xBAr\xC3\xB3g\xC3\xA9p");
+  s.setString("Hu", "\xC3\x81rv\xC3\xADzt\xC5\xB1r\xC5\x91 t\xC3\xBCk\xC3\xB6rf\xC3\xBAr\xC3\xB3g\xC3\xA9p");
   s.setString("Ja", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x80\x80\xE2\x80\xA6");
   s.setString("Quotes", "say \"yes\" or 'no' \\ or /");
   s.setString("Lines", "one\ntwo\r\nthree\t");
@@ -89,11 +87,9 @@ TEST_P(StoreFileModes, EachWriteIsANewGenerationAndKeepsThePreviousAsBackup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StoreFileModes,
-                         ::testing::Values(StoreWriter::Mode::Background,
-                                           StoreWriter::Mode::Synchronous),
+                         ::testing::Values(StoreWriter::Mode::Background, StoreWriter::Mode::Synchronous),
                          [](const auto& info) {
-                           return info.param == StoreWriter::Mode::Background ? "Background"
-                                                                              : "Synchronous";
+                           return info.param == StoreWriter::Mode::Background ? "Background" : "Synchronous";
                          });
 
 TEST(StoreFile, NoFilesIsAFreshStartWithoutMessage) {
@@ -340,8 +336,7 @@ TEST(StoreFile, ABadSaveThatCannotBeMovedIsNeverOverwritten) {
   loadStoreFile(path, back);
   EXPECT_EQ(back.getInt("Music"), 1);
   size_t corrupt = 0;
-  for (const std::string& name : dir.names())
-    corrupt += name.find(".corrupt-") != std::string::npos;
+  for (const std::string& name : dir.names()) corrupt += name.find(".corrupt-") != std::string::npos;
   EXPECT_EQ(corrupt, 1u);
 }
 

@@ -122,8 +122,7 @@ std::vector<BadFile> badFiles() {
       {"invalid UTF-8", "{\"Name\": \"\xC0\xAF\"}"},
       {"too many keys", manyKeys(StoreLimits::kMaxKeys + 1)},
       {"key too long", "{\"" + std::string(StoreLimits::kMaxKeyBytes + 1, 'k') + "\": 1}"},
-      {"string too long",
-       "{\"k\": \"" + std::string(StoreLimits::kMaxStringBytes + 1, 's') + "\"}"},
+      {"string too long", "{\"k\": \"" + std::string(StoreLimits::kMaxStringBytes + 1, 's') + "\"}"},
       {"oversized", "{\"k\": \"" + std::string(StoreLimits::kMaxFileBytes, ' ') + "\"}"},
   };
 }

@@ -137,8 +137,7 @@ TEST(SavedStore, JsonIsSortedFlatAndEscaped) {
   s.setInt("b", -1);
   s.setString("a", "say \"hi\"\n\\ \x01");
   s.setInt("B", 2);
-  EXPECT_EQ(s.toJson(),
-            "{\n  \"B\": 2,\n  \"a\": \"say \\\"hi\\\"\\n\\\\ \\u0001\",\n  \"b\": -1\n}\n");
+  EXPECT_EQ(s.toJson(), "{\n  \"B\": 2,\n  \"a\": \"say \\\"hi\\\"\\n\\\\ \\u0001\",\n  \"b\": -1\n}\n");
   EXPECT_EQ(SavedStore().toJson(), "{}\n");
 }
 

@@ -31,8 +31,7 @@ class ScratchDir {
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   std::set<std::string> names() const {
     std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
-      out.insert(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(path_)) out.insert(e.path().filename());
     return out;
   }
 

@@ -116,7 +116,9 @@ const Fault kFaults[] = {
     {"ShortWritesThenDiskFull", true, FileOp::Write, 3, ENOSPC, true, false},
 };
 
-void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Fault& f, std::ostream* os) {
+  *os << f.name;
+}
 
 }  // namespace
 

@@ -11,7 +11,8 @@ namespace {
 std::vector<std::string> twoEntryTable() {
   std::vector<std::string> table;
   for (int e = 0; e < 2; ++e)
-    for (int l = 0; l < kLanguageCount; ++l) table.push_back("e" + std::to_string(e) + "l" + std::to_string(l));
+    for (int l = 0; l < kLanguageCount; ++l)
+      table.push_back("e" + std::to_string(e) + "l" + std::to_string(l));
   return table;
 }
 
@@ -47,8 +48,8 @@ TEST(SanitizedLanguage, KeepsZeroToSixAndMapsTheRestToEnglish) {
   const struct {
     int stored;
     int expected;
-  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6},
-               {7, 0}, {42, 0}, {-1, 0}, {INT_MIN, 0}, {INT_MAX, 0}};
+  } cases[] = {{0, 0}, {1, 1}, {2, 2},  {3, 3},  {4, 4},       {5, 5},
+               {6, 6}, {7, 0}, {42, 0}, {-1, 0}, {INT_MIN, 0}, {INT_MAX, 0}};
   for (const auto& c : cases) EXPECT_EQ(sanitizedLanguage(c.stored), c.expected) << c.stored;
 }
 

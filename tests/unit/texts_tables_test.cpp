@@ -23,9 +23,9 @@ struct TableCase {
 };
 
 const TableCase kTables[] = {
-    {"game", gameSceneTexts, 140},      {"levelSelect", levelSelectTexts, 42},
-    {"mainMenu", mainMenuTexts, 133},   {"help", helpTexts, 14},
-    {"consent", consentTexts, 35},      {"languageScene", languageSceneTexts, 14},
+    {"game", gameSceneTexts, 140},    {"levelSelect", levelSelectTexts, 42},
+    {"mainMenu", mainMenuTexts, 133}, {"help", helpTexts, 14},
+    {"consent", consentTexts, 35},    {"languageScene", languageSceneTexts, 14},
 };
 
 TEST(LocalizedTables, EveryTableIsCompleteAndWellFormed) {
@@ -56,8 +56,10 @@ const Spot kSpots[] = {
     {"game", GameSceneEntry::menu, kLanguageItalian, "Men\u00F9"},
     {"game", GameSceneEntry::optionsMusicOn, kLanguageJapanese,
      "\u30DF\u30E5\u30FC\u30B8\u30C3\u30AF\u3000\u30AA\u30F3"},
-    {"game", GameSceneEntry::optionsSoundsOff, kLanguageJapanese, "\u30B5\u30A6\u30F3\u30C9\u3000\u30AA\u30D5"},
-    {"game", GameSceneEntry::quitRUSure, kLanguageGerman, "Bist du sicher, dass du\ndas Spiel beenden m\u00F6chtest?"},
+    {"game", GameSceneEntry::optionsSoundsOff, kLanguageJapanese,
+     "\u30B5\u30A6\u30F3\u30C9\u3000\u30AA\u30D5"},
+    {"game", GameSceneEntry::quitRUSure, kLanguageGerman,
+     "Bist du sicher, dass du\ndas Spiel beenden m\u00F6chtest?"},
     {"game", GameSceneEntry::quitRUSure, kLanguageJapanese, "本当に中止してもよろしいですか\uFF1F"},
     {"game", GameSceneEntry::success, kLanguageSpanish, "\u00A1Felicitaciones! Has finalizado el nivel."},
     {"game", GameSceneEntry::success, kLanguageJapanese,
@@ -112,7 +114,9 @@ TEST(LocalizedTables, HelpTextsKeepTheirApostrophesAndLineBreaks) {
   EXPECT_NE(italian.find("Clicca l'icona dell'orologio se\nhai bisogno di nuovi cubi."), std::string::npos);
   EXPECT_EQ(italian.find("\u2019"), std::string::npos);
   const std::string& english = localizedText(help, HelpEntry::help, kLanguageEnglish);
-  EXPECT_EQ(english.rfind("Choose three cubes from center\nand the sidelong containers which are alike.\n\n", 0), 0u);
+  EXPECT_EQ(
+      english.rfind("Choose three cubes from center\nand the sidelong containers which are alike.\n\n", 0),
+      0u);
   EXPECT_EQ(std::count(english.begin(), english.end(), '\n'), 12);
   const std::string& japanese = localizedText(help, HelpEntry::help, kLanguageJapanese);
   EXPECT_NE(japanese.find("\uFF13つ同じ絵柄"), std::string::npos);
@@ -122,8 +126,9 @@ TEST(LocalizedTables, OnOffTextsUseTheIdeographicSpaceInJapanese) {
   const auto game = gameSceneTexts();
   const auto menu = mainMenuTexts();
   for (int k = 0; k < 4; ++k) {
-    for (const std::string* s : {&localizedText(game, GameSceneEntry::optionsMusicOn + k, kLanguageJapanese),
-                                 &localizedText(menu, MainMenuEntry::optionsMusicOn + k, kLanguageJapanese)}) {
+    for (const std::string* s :
+         {&localizedText(game, GameSceneEntry::optionsMusicOn + k, kLanguageJapanese),
+          &localizedText(menu, MainMenuEntry::optionsMusicOn + k, kLanguageJapanese)}) {
       EXPECT_NE(s->find("\u3000"), std::string::npos) << *s;
       EXPECT_EQ(s->find(' '), std::string::npos) << *s;
     }
@@ -148,23 +153,29 @@ TEST(LocalizedTables, TextsSharedByTheGameAndTheMainMenuAgree) {
       EXPECT_EQ(localizedText(game, g, l), localizedText(menu, m, l)) << g << " " << m << " " << l;
   // The one pair that differs between the two scenes.
   EXPECT_EQ(localizedText(game, GameSceneEntry::resumeGame, kLanguageHungarian), "Folytat\u00E1s");
-  EXPECT_EQ(localizedText(menu, MainMenuEntry::resumeGame, kLanguageHungarian), "J\u00E1t\u00E9k Folytat\u00E1sa");
+  EXPECT_EQ(localizedText(menu, MainMenuEntry::resumeGame, kLanguageHungarian),
+            "J\u00E1t\u00E9k Folytat\u00E1sa");
 }
 
 std::vector<std::string> lines(const std::string& s) {
   std::vector<std::string> out(1);
   for (char c : s) {
-    if (c == '\n') out.emplace_back();
-    else out.back().push_back(c);
+    if (c == '\n')
+      out.emplace_back();
+    else
+      out.back().push_back(c);
   }
   return out;
 }
 
 TEST(Credits, LaidOutAlikeInEveryLanguage) {
   const char* headings[kLanguageCount][2] = {
-      {"Programming:", "Graphics:"},        {"プログラミング\uFF1A", "Graphics:"},
-      {"Programaci\u00F3n:", "Gr\u00E1ficos:"}, {"Programmierer:", "Grafik:"},
-      {"Programoz\u00E1s:", "Grafika:"},    {"Programmation:", "Graphiques:"},
+      {"Programming:", "Graphics:"},
+      {"プログラミング\uFF1A", "Graphics:"},
+      {"Programaci\u00F3n:", "Gr\u00E1ficos:"},
+      {"Programmierer:", "Grafik:"},
+      {"Programoz\u00E1s:", "Grafika:"},
+      {"Programmation:", "Graphiques:"},
       {"Programmazione:", "Grafica:"},
   };
   const auto menu = mainMenuTexts();
@@ -199,9 +210,10 @@ TEST(Credits, LaidOutAlikeInEveryLanguage) {
 
 TEST(LanguageScene, EachLanguageIsNamedInItself) {
   const auto table = languageSceneTexts();
-  const char* names[kLanguageCount] = {"English", "日本語", "Espa\u00F1ol", "Deutsch",
-                                       "Magyar", "Fran\u00E7ais", "Italiano"};
-  for (int l = 0; l < kLanguageCount; ++l) EXPECT_EQ(localizedText(table, LanguageSceneEntry::ownName, l), names[l]);
+  const char* names[kLanguageCount] = {"English", "日本語",        "Espa\u00F1ol", "Deutsch",
+                                       "Magyar",  "Fran\u00E7ais", "Italiano"};
+  for (int l = 0; l < kLanguageCount; ++l)
+    EXPECT_EQ(localizedText(table, LanguageSceneEntry::ownName, l), names[l]);
 }
 
 TEST(AllGameStrings, HoldsEveryTableInOrder) {

@@ -22,7 +22,10 @@ TEST(Utf8, DecodesWellFormedAndReplacesIllFormedSequences) {
       {"overlong three-byte", "\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},
       {"encoded surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
       {"above U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
-      {"cut short before ascii", "\xE3\x81" "a", U"\uFFFDa"},
+      {"cut short before ascii",
+       "\xE3\x81"
+       "a",
+       U"\uFFFDa"},
       {"cut short at end", "a\xF0\x9F\x98", U"a\uFFFD"},
       {"embedded nul", std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
   };

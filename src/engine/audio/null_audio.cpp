@@ -37,8 +37,7 @@ void NullAudio::update() {
 }
 
 int NullAudio::playCount(int clip) const {
-  return clip >= 0 && clip < static_cast<int>(clipPlays_.size()) ? clipPlays_[static_cast<size_t>(clip)]
-                                                                   : 0;
+  return clip >= 0 && clip < static_cast<int>(clipPlays_.size()) ? clipPlays_[static_cast<size_t>(clip)] : 0;
 }
 
 }  // namespace eng

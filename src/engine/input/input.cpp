@@ -27,7 +27,9 @@ void Input::pinch(float factor, Vec2 centre) {
   pinchQueued_ = true;
 }
 
-void Input::pointerMoved(Vec2 position) { nextPointer_ = position; }
+void Input::pointerMoved(Vec2 position) {
+  nextPointer_ = position;
+}
 
 void Input::clear() {
   count_ = 0;

@@ -12,8 +12,8 @@ enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
 struct Touch {
   int id = 0;
   TouchPhase phase = TouchPhase::Began;
-  Vec2 position;   // pixels, origin bottom-left, y up
-  Vec2 delta;      // movement since the previous frame
+  Vec2 position;         // pixels, origin bottom-left, y up
+  Vec2 delta;            // movement since the previous frame
   uint64_t pressId = 0;  // unique per press; the same object gets one press-begin per press
   bool primary = false;  // the press the platform also treats as the pointer
 };

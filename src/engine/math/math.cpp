@@ -1,15 +1,13 @@
 // Quaternion and matrix operations behind the value types.
-#include "engine/math/vec.h"
-
 #include <algorithm>
+
+#include "engine/math/vec.h"
 
 namespace eng {
 
 Quat operator*(Quat a, Quat b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-          a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 Vec3 rotate(Quat q, Vec3 v) {
@@ -18,9 +16,13 @@ Vec3 rotate(Quat q, Vec3 v) {
   return v + t * q.w + cross(u, t);
 }
 
-Quat conjugate(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
+Quat conjugate(Quat q) {
+  return {-q.x, -q.y, -q.z, q.w};
+}
 
-float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+float dot(Quat a, Quat b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 Quat normalize(Quat q) {
   float l = std::sqrt(dot(q, q));
@@ -75,8 +77,7 @@ Vec3 toEuler(Quat q) {
 Quat nlerp(Quat a, Quat b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   if (dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
-  Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-         a.w + (b.w - a.w) * t};
+  Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
   return normalize(r);
 }
 
@@ -91,8 +92,7 @@ Quat slerp(Quat a, Quat b, float t) {
   float theta = std::acos(std::clamp(d, -1.0f, 1.0f));
   float s = std::sin(theta);
   float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
-  return normalize(Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
-                        a.w * wa + b.w * wb});
+  return normalize(Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
 }
 
 float angleBetween(Quat a, Quat b) {
@@ -115,13 +115,20 @@ Mat4 operator*(const Mat4& a, const Mat4& b) {
 }
 
 Mat4 trs(Vec3 t, Quat q, Vec3 s) {
-  Vec3 ax = rotate(q, {1, 0, 0}) * s.x, ay = rotate(q, {0, 1, 0}) * s.y,
-       az = rotate(q, {0, 0, 1}) * s.z;
+  Vec3 ax = rotate(q, {1, 0, 0}) * s.x, ay = rotate(q, {0, 1, 0}) * s.y, az = rotate(q, {0, 0, 1}) * s.z;
   Mat4 m;
-  m.at(0, 0) = ax.x; m.at(1, 0) = ax.y; m.at(2, 0) = ax.z;
-  m.at(0, 1) = ay.x; m.at(1, 1) = ay.y; m.at(2, 1) = ay.z;
-  m.at(0, 2) = az.x; m.at(1, 2) = az.y; m.at(2, 2) = az.z;
-  m.at(0, 3) = t.x;  m.at(1, 3) = t.y;  m.at(2, 3) = t.z;
+  m.at(0, 0) = ax.x;
+  m.at(1, 0) = ax.y;
+  m.at(2, 0) = ax.z;
+  m.at(0, 1) = ay.x;
+  m.at(1, 1) = ay.y;
+  m.at(2, 1) = ay.z;
+  m.at(0, 2) = az.x;
+  m.at(1, 2) = az.y;
+  m.at(2, 2) = az.z;
+  m.at(0, 3) = t.x;
+  m.at(1, 3) = t.y;
+  m.at(2, 3) = t.z;
   return m;
 }
 

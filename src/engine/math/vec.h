@@ -27,13 +27,22 @@ struct Vec3 {
   constexpr Vec3 operator-() const { return {-x, -y, -z}; }
   constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
   constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-  Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
+  Vec3& operator+=(Vec3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
   constexpr bool operator==(const Vec3&) const = default;
   float length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
-constexpr Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 mul(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+constexpr float dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -59,7 +68,9 @@ Quat axisAngle(Vec3 axis, float degrees);
 
 // Euler angles in degrees: z first, then x, then y, about the fixed axes (Ry * Rx * Rz).
 Quat euler(float xDeg, float yDeg, float zDeg);
-inline Quat euler(Vec3 d) { return euler(d.x, d.y, d.z); }
+inline Quat euler(Vec3 d) {
+  return euler(d.x, d.y, d.z);
+}
 // The inverse of euler(); angles in [0, 360).
 Vec3 toEuler(Quat q);
 
@@ -79,7 +90,9 @@ struct Mat4 {
 Mat4 operator*(const Mat4& a, const Mat4& b);
 Mat4 trs(Vec3 t, Quat r, Vec3 s);
 Mat4 inverseRigid(Vec3 t, Quat r);  // inverse of a translation + rotation
-struct Vec4 { float x = 0, y = 0, z = 0, w = 0; };
+struct Vec4 {
+  float x = 0, y = 0, z = 0, w = 0;
+};
 Vec4 transform(const Mat4& m, Vec4 v);
 
 struct Ray {

@@ -40,37 +40,65 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     };
     std::string v;
     long long n = 0;
-    if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--version") o.version = true;
-    else if (a == "--headless") o.headless = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--bench-render") o.benchRender = true;
-    else if (a == "--autoplay") o.autoplay = true;
-    else if (a == "--web") o.web = true;
-    else if (a == "--store") { if (!value(o.storePath)) return false; }
-    else if (a == "--input") { if (!value(o.inputScript)) return false; }
-    else if (a == "--scene") { if (!value(o.scene)) return false; }
-    else if (a == "--dump-state") { if (!value(o.dumpState)) return false; }
-    else if (a == "--dump-store") { if (!value(o.dumpStore)) return false; }
-    else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
-    else if (a == "--seed") {
+    if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else if (a == "--headless")
+      o.headless = true;
+    else if (a == "--fullscreen")
+      o.fullscreen = true;
+    else if (a == "--bench-render")
+      o.benchRender = true;
+    else if (a == "--autoplay")
+      o.autoplay = true;
+    else if (a == "--web")
+      o.web = true;
+    else if (a == "--store") {
+      if (!value(o.storePath)) return false;
+    } else if (a == "--input") {
+      if (!value(o.inputScript)) return false;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return false;
+    } else if (a == "--dump-state") {
+      if (!value(o.dumpState)) return false;
+    } else if (a == "--dump-store") {
+      if (!value(o.dumpStore)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return false;
+    } else if (a == "--seed") {
       if (!value(v)) return false;
-      if (!parseInt(v, 0, 0x7FFFFFFFFFFFFFFFll, n)) { error = "--seed takes a whole number"; return false; }
+      if (!parseInt(v, 0, 0x7FFFFFFFFFFFFFFFll, n)) {
+        error = "--seed takes a whole number";
+        return false;
+      }
       o.seed = static_cast<uint64_t>(n);
       o.seedGiven = true;
     } else if (a == "--frames") {
       if (!value(v)) return false;
-      if (!parseInt(v, 1, 100000000, n)) { error = "--frames takes a whole number from 1"; return false; }
+      if (!parseInt(v, 1, 100000000, n)) {
+        error = "--frames takes a whole number from 1";
+        return false;
+      }
       o.frames = static_cast<int>(n);
     } else if (a == "--dt") {
       if (!value(v)) return false;
-      if (!parseFloat(v, o.dt) || o.dt <= 0 || o.dt > 1) { error = "--dt takes seconds between 0 and 1"; return false; }
+      if (!parseFloat(v, o.dt) || o.dt <= 0 || o.dt > 1) {
+        error = "--dt takes seconds between 0 and 1";
+        return false;
+      }
     } else if (a == "--autoplay-interval") {
       if (!value(v)) return false;
-      if (!parseFloat(v, o.autoplayInterval) || o.autoplayInterval < 0) { error = "--autoplay-interval takes seconds"; return false; }
+      if (!parseFloat(v, o.autoplayInterval) || o.autoplayInterval < 0) {
+        error = "--autoplay-interval takes seconds";
+        return false;
+      }
     } else if (a == "--soak") {
       if (!value(v)) return false;
-      if (!parseFloat(v, o.soakSeconds) || o.soakSeconds <= 0) { error = "--soak takes seconds"; return false; }
+      if (!parseFloat(v, o.soakSeconds) || o.soakSeconds <= 0) {
+        error = "--soak takes seconds";
+        return false;
+      }
     } else if (a == "--size") {
       if (!value(v)) return false;
       size_t x = v.find('x');
@@ -86,10 +114,16 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     } else if (a == "--set" || a == "--set-string") {
       if (!value(v)) return false;
       size_t eq = v.find('=');
-      if (eq == std::string::npos || eq == 0) { error = a + " takes KEY=VALUE"; return false; }
+      if (eq == std::string::npos || eq == 0) {
+        error = a + " takes KEY=VALUE";
+        return false;
+      }
       std::string key = v.substr(0, eq), val = v.substr(eq + 1);
       if (a == "--set") {
-        if (!parseInt(val, INT32_MIN, INT32_MAX, n)) { error = "--set " + key + " needs a 32-bit whole number"; return false; }
+        if (!parseInt(val, INT32_MIN, INT32_MAX, n)) {
+          error = "--set " + key + " needs a 32-bit whole number";
+          return false;
+        }
         o.setInts.emplace_back(key, static_cast<int>(n));
       } else {
         o.setStrings.emplace_back(key, val);
@@ -98,7 +132,10 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.characterTableGiven = true;
       while (i + 1 < argc && argv[i + 1][0] != '-' && o.characterTable.size() < 2)
         o.characterTable.push_back(argv[++i]);
-      if (o.characterTable.size() == 1) { error = "--character-table takes IN and OUT, or nothing"; return false; }
+      if (o.characterTable.size() == 1) {
+        error = "--character-table takes IN and OUT, or nothing";
+        return false;
+      }
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return false;
@@ -108,7 +145,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
 }
 
 std::string runOptionsHelp(const std::string& p) {
-  return "Usage: " + p + " [options]\n"
+  return "Usage: " + p +
+         " [options]\n"
          "A 3D tile-matching puzzle: turn the stack, pick three alike, clear the level.\n"
          "\n"
          "  --help                 show this help and exit\n"

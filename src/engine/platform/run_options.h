@@ -11,13 +11,13 @@ struct RunOptions {
   bool headless = false;
   bool help = false;
   bool version = false;
-  std::string storePath;       // empty: the default save location
+  std::string storePath;  // empty: the default save location
   uint64_t seed = 0;
   bool seedGiven = false;
-  float dt = 0;                // fixed frame time; 0 = real time (headless: 1/60)
-  int frames = 0;              // 0 = run until quit (headless: until the script ends + 1)
+  float dt = 0;    // fixed frame time; 0 = real time (headless: 1/60)
+  int frames = 0;  // 0 = run until quit (headless: until the script ends + 1)
   std::string inputScript;
-  std::string scene;           // open this scene directly
+  std::string scene;  // open this scene directly
   std::vector<std::pair<std::string, int>> setInts;
   std::vector<std::pair<std::string, std::string>> setStrings;
   std::string dumpState;

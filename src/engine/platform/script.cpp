@@ -73,26 +73,42 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       e.kind = ScriptEvent::Kind::Touch;
       if (!toInt(id, e.id) || !toFloat(x, e.position.x) || !toFloat(y, e.position.y) || !extra.empty())
         return fail("usage: FRAME touch ID began|moved|stationary|ended|canceled X Y");
-      if (phase == "began") e.phase = TouchPhase::Began;
-      else if (phase == "moved") e.phase = TouchPhase::Moved;
-      else if (phase == "stationary") e.phase = TouchPhase::Stationary;
-      else if (phase == "ended") e.phase = TouchPhase::Ended;
-      else if (phase == "canceled") e.phase = TouchPhase::Canceled;
-      else return fail("unknown touch phase '" + phase + "'");
+      if (phase == "began")
+        e.phase = TouchPhase::Began;
+      else if (phase == "moved")
+        e.phase = TouchPhase::Moved;
+      else if (phase == "stationary")
+        e.phase = TouchPhase::Stationary;
+      else if (phase == "ended")
+        e.phase = TouchPhase::Ended;
+      else if (phase == "canceled")
+        e.phase = TouchPhase::Canceled;
+      else
+        return fail("unknown touch phase '" + phase + "'");
     } else if (verb == "key") {
       std::string name, state, extra;
       in >> name >> state >> extra;
       e.kind = ScriptEvent::Kind::Key;
-      if (name == "escape") e.key = Key::Escape;
-      else if (name == "left") e.key = Key::Left;
-      else if (name == "right") e.key = Key::Right;
-      else if (name == "up") e.key = Key::Up;
-      else if (name == "down") e.key = Key::Down;
-      else if (name == "f11") e.key = Key::F11;
-      else return fail("unknown key '" + name + "'");
-      if (state == "down") e.down = true;
-      else if (state == "up") e.down = false;
-      else return fail("usage: FRAME key NAME down|up");
+      if (name == "escape")
+        e.key = Key::Escape;
+      else if (name == "left")
+        e.key = Key::Left;
+      else if (name == "right")
+        e.key = Key::Right;
+      else if (name == "up")
+        e.key = Key::Up;
+      else if (name == "down")
+        e.key = Key::Down;
+      else if (name == "f11")
+        e.key = Key::F11;
+      else
+        return fail("unknown key '" + name + "'");
+      if (state == "down")
+        e.down = true;
+      else if (state == "up")
+        e.down = false;
+      else
+        return fail("usage: FRAME key NAME down|up");
       if (!extra.empty()) return fail("usage: FRAME key NAME down|up");
     } else if (verb == "tap-object" || verb == "tap-text") {
       e.kind = verb == "tap-object" ? ScriptEvent::Kind::TapObject : ScriptEvent::Kind::TapText;
@@ -116,9 +132,12 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       std::string s, extra;
       in >> s >> extra;
       e.kind = ScriptEvent::Kind::Focus;
-      if (s == "lost") e.down = true;
-      else if (s == "gained") e.down = false;
-      else return fail("usage: FRAME focus lost|gained");
+      if (s == "lost")
+        e.down = true;
+      else if (s == "gained")
+        e.down = false;
+      else
+        return fail("usage: FRAME focus lost|gained");
       if (!extra.empty()) return fail("usage: FRAME focus lost|gained");
     } else if (verb == "resize") {
       std::string w, h, extra;
@@ -138,7 +157,9 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
 
-int ScriptPlayer::lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
+int ScriptPlayer::lastFrame() const {
+  return events_.empty() ? 0 : events_.back().frame;
+}
 
 void ScriptPlayer::tapAt(Engine& engine, Vec2 p) {
   engine.input().touchEvent(0, TouchPhase::Began, p);
@@ -161,8 +182,7 @@ bool screenPointOfObject(const Engine& engine, const std::string& name, Vec2& ou
 bool screenPointOfText(const Engine& engine, const std::string& text, Vec2& out) {
   bool found = false;
   engine.forEachObject([&](SceneObject& o) {
-    if (found || !o.label || o.label->text != text || !o.active() || !o.visible() || o.destroying())
-      return;
+    if (found || !o.label || o.label->text != text || !o.active() || !o.visible() || o.destroying()) return;
     auto p = engine.worldToScreen(o.position());
     if (!p || !inView(engine, *p)) return;
     out = *p;

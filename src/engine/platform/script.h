@@ -8,8 +8,8 @@
 //   FRAME pinch FACTOR             one frame of two fingers moving apart (> 1) or together (< 1)
 //   FRAME focus lost|gained        the window or page loses or regains focus
 //   FRAME resize W H               the screen changes size
-// A leading UTF-8 byte-order mark, blank lines and lines starting with '#' are ignored. Frames count from 1; events of frame F are
-// applied just before frame F runs.
+// A leading UTF-8 byte-order mark, blank lines and lines starting with '#' are ignored. Frames count from 1;
+// events of frame F are applied just before frame F runs.
 #pragma once
 #include <string>
 #include <vector>
@@ -47,7 +47,11 @@ class ScriptPlayer {
   // when a tap-object or tap-text finds nothing in view.
   bool apply(Engine& engine, int frame, std::string& error);
   bool focusLost() const { return focusLost_; }
-  bool focusChanged() { bool c = focusChanged_; focusChanged_ = false; return c; }
+  bool focusChanged() {
+    bool c = focusChanged_;
+    focusChanged_ = false;
+    return c;
+  }
   int lastFrame() const;
   // The last few applied events, for failure reports.
   const std::vector<std::string>& recent() const { return recent_; }

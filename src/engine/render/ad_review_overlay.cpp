@@ -28,11 +28,15 @@ void put(float* d, float a, float b, float c, float e) {
 }  // namespace
 
 std::u32string adReviewOverlayGlyphs() {
-  std::vector<std::string> texts = {std::string(kOverlayCloseHint),    std::string(kOverlayBannerText),
-                                    std::string(kOverlayBannerBadge),  std::string(kOverlayStars),
-                                    std::string(StandInAdSdk::kCardTitle), StandInAdConfig{}.cardBody,
+  std::vector<std::string> texts = {std::string(kOverlayCloseHint),
+                                    std::string(kOverlayBannerText),
+                                    std::string(kOverlayBannerBadge),
+                                    std::string(kOverlayStars),
+                                    std::string(StandInAdSdk::kCardTitle),
+                                    StandInAdConfig{}.cardBody,
                                     std::string(StandInReviewService::kCardText),
-                                    "Closes in 0123456789 s", "Reward in 0123456789 s"};
+                                    "Closes in 0123456789 s",
+                                    "Reward in 0123456789 s"};
   return collectCodepoints(texts);
 }
 
@@ -70,8 +74,8 @@ void AdReviewOverlayLayout::rect(float x, float y, float w, float h, Color c, fl
   out_->push_back(s);
 }
 
-void AdReviewOverlayLayout::label(Slot slot, std::string_view value, float x, float y, float size, float maxWidth,
-                                  Color c, Align align) {
+void AdReviewOverlayLayout::label(Slot slot, std::string_view value, float x, float y, float size,
+                                  float maxWidth, Color c, Align align) {
   const Text& t = text(slot, value);
   if (t.quads.empty() || t.size.width <= 0) return;
   const float px = std::min(size, maxWidth / t.size.width);

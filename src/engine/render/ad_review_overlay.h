@@ -34,8 +34,18 @@ class AdReviewOverlayLayout {
              const SpriteAtlasLayout& atlas, std::vector<SpriteInstance>& out);
 
  private:
-  enum Slot : int { kAdTitle, kAdBody, kAdCountdown, kAdHint, kBannerText, kBannerBadge, kReviewText, kStars,
-                    kReviewHint, kSlots };
+  enum Slot : int {
+    kAdTitle,
+    kAdBody,
+    kAdCountdown,
+    kAdHint,
+    kBannerText,
+    kBannerBadge,
+    kReviewText,
+    kStars,
+    kReviewHint,
+    kSlots
+  };
   struct Text {
     std::string text;
     std::u32string codepoints;

@@ -31,7 +31,9 @@ uint64_t mix(uint64_t h, uint64_t w) {
   return h * 0x9E3779B97F4A7C15ull + 0x165667B19E3779F9ull;
 }
 
-uint64_t checksum(const std::vector<uint8_t>& data) { return Hasher().bytes(data.data(), data.size()).value(); }
+uint64_t checksum(const std::vector<uint8_t>& data) {
+  return Hasher().bytes(data.data(), data.size()).value();
+}
 
 bool makeDirectories(const std::string& dir) {
   struct stat st {};
@@ -117,7 +119,9 @@ std::string AssetCache::defaultDirectory() {
   return "";
 }
 
-std::string AssetCache::path(std::string_view name) const { return dir_ + "/" + std::string(name); }
+std::string AssetCache::path(std::string_view name) const {
+  return dir_ + "/" + std::string(name);
+}
 
 bool AssetCache::has(std::string_view name, uint64_t key) const {
   if (!enabled()) return false;

@@ -22,7 +22,8 @@ uint32_t hash32(uint32_t x) {
 
 // A repeatable number in [0, 1) for particle i of an effect, property k.
 float rnd(uint32_t seed, int i, int k) {
-  return static_cast<float>(hash32(seed ^ hash32(static_cast<uint32_t>(i) * 8u + static_cast<uint32_t>(k) + 1u)) >> 8) *
+  return static_cast<float>(
+             hash32(seed ^ hash32(static_cast<uint32_t>(i) * 8u + static_cast<uint32_t>(k) + 1u)) >> 8) *
          (1.0f / 16777216.0f);
 }
 
@@ -40,9 +41,13 @@ void put4(float* d, float a, float b, float c, float e) {
   d[3] = e;
 }
 
-Vec3 column(const Mat4& m, int c) { return {m.at(0, c), m.at(1, c), m.at(2, c)}; }
+Vec3 column(const Mat4& m, int c) {
+  return {m.at(0, c), m.at(1, c), m.at(2, c)};
+}
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float clamp01(float v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 }  // namespace
 
@@ -274,8 +279,9 @@ void DrawListBuilder::build(const Engine& engine, const RenderAssets& assets, Fr
     if (fx && o.effect->kind != EffectKind::RisingText) addEffect(o, m, sceneTime);
   });
 
-  std::sort(cubeOrder_.begin(), cubeOrder_.end(),
-            [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+  std::sort(cubeOrder_.begin(), cubeOrder_.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second < b.second;
+  });
   for (auto& [d, i] : cubeOrder_) out.cubes.push_back(cubeScratch_[i]);
 
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -327,8 +333,8 @@ void DrawListBuilder::addQuad(const SceneObject& o, const Mat4& m) {
     const PackedImage& p = *img;
     put4(s.uv, p.rect.u0, p.rect.v0, p.rect.u1, p.rect.v1);
     if (p.sliceV > 0) {
-      float corner = std::min(p.sliceV * std::fabs(v.size.y),
-                              0.5f * std::min(std::fabs(v.size.x), std::fabs(v.size.y)));
+      float corner =
+          std::min(p.sliceV * std::fabs(v.size.y), 0.5f * std::min(std::fabs(v.size.x), std::fabs(v.size.y)));
       s.shape[1] = p.sliceU;
       s.shape[2] = p.sliceV;
       s.shape[3] = corner;
@@ -342,7 +348,8 @@ void DrawListBuilder::addQuad(const SceneObject& o, const Mat4& m) {
   pushItem(0, v.order, C, first, X.length() + Y.length());
 }
 
-const DrawListBuilder::CachedLabel* DrawListBuilder::layout(const SceneObject& o, const RenderAssets& assets) {
+const DrawListBuilder::CachedLabel* DrawListBuilder::layout(const SceneObject& o,
+                                                            const RenderAssets& assets) {
   const TextLabel& tl = *o.label;
   const FontAtlas* f = assets.font(tl.font);
   if (!f) return nullptr;

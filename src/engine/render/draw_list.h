@@ -137,7 +137,8 @@ class DrawListBuilder {
   void evictOldLabels();
 
   const PackedImage* image(int id) const {
-    return id >= 0 && id < static_cast<int>(atlas_.images.size()) && atlas_.images[static_cast<size_t>(id)].present
+    return id >= 0 && id < static_cast<int>(atlas_.images.size()) &&
+                   atlas_.images[static_cast<size_t>(id)].present
                ? &atlas_.images[static_cast<size_t>(id)]
                : nullptr;
   }

@@ -1,11 +1,11 @@
 // Bakes glyph atlases with stb_truetype (its one implementation lives here) and lays out labels.
 #include "engine/render/font_atlas.h"
 
-#include "engine/render/asset_cache.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "engine/render/asset_cache.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -20,324 +20,329 @@ namespace eng {
 namespace {
 
 bool readFile(const std::string& path, std::vector<uint8_t>& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.clear();
-    uint8_t buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  out.clear();
+  uint8_t buf[1 << 16];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 
-uint64_t pairKey(char32_t a, char32_t b) { return (uint64_t(a) << 32) | uint64_t(b); }
+uint64_t pairKey(char32_t a, char32_t b) {
+  return (uint64_t(a) << 32) | uint64_t(b);
+}
 
 struct Bitmap {
-    size_t glyph = 0;  // index into the glyph list
-    int w = 0, h = 0;
-    std::vector<uint8_t> data;
-    int x = 0, y = 0;  // place in the atlas
+  size_t glyph = 0;  // index into the glyph list
+  int w = 0, h = 0;
+  std::vector<uint8_t> data;
+  int x = 0, y = 0;  // place in the atlas
 };
 
 int nextPow2(int v) {
-    int p = 1;
-    while (p < v) p <<= 1;
-    return p;
+  int p = 1;
+  while (p < v) p <<= 1;
+  return p;
 }
 
 void setError(std::string* error, const std::string& text) {
-    if (error) *error = text;
+  if (error) *error = text;
 }
 
 }  // namespace
 
-void FontAtlas::clear() { *this = FontAtlas(); }
+void FontAtlas::clear() {
+  *this = FontAtlas();
+}
 
 bool FontAtlas::bake(const std::string& fontPath, const std::u32string& codepoints,
                      const FontAtlasOptions& options, std::string* error) {
-    std::vector<uint8_t> data;
-    if (!readFile(fontPath, data)) {
-        clear();
-        setError(error, "cannot read font file " + fontPath);
-        return false;
-    }
-    std::string inner;
-    if (!bakeFromMemory(data, codepoints, options, &inner)) {
-        setError(error, inner + ": " + fontPath);
-        return false;
-    }
-    return true;
+  std::vector<uint8_t> data;
+  if (!readFile(fontPath, data)) {
+    clear();
+    setError(error, "cannot read font file " + fontPath);
+    return false;
+  }
+  std::string inner;
+  if (!bakeFromMemory(data, codepoints, options, &inner)) {
+    setError(error, inner + ": " + fontPath);
+    return false;
+  }
+  return true;
 }
 
 bool FontAtlas::bakeFromMemory(const std::vector<uint8_t>& fontData, const std::u32string& codepoints,
                                const FontAtlasOptions& options, std::string* error) {
-    clear();
-    stbtt_fontinfo info;
-    const int offset = fontData.empty() ? -1 : stbtt_GetFontOffsetForIndex(fontData.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&info, fontData.data(), offset)) {
-        setError(error, "not a TrueType font");
+  clear();
+  stbtt_fontinfo info;
+  const int offset = fontData.empty() ? -1 : stbtt_GetFontOffsetForIndex(fontData.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&info, fontData.data(), offset)) {
+    setError(error, "not a TrueType font");
+    return false;
+  }
+  if (!(options.pixelHeight > 1.0f) || options.sdfPadding < 0 || options.maxAtlasWidth < 16) {
+    setError(error, "bad font atlas options");
+    return false;
+  }
+
+  sdf_ = options.sdf;
+  sdfPadding_ = options.sdf ? std::max(1, options.sdfPadding) : 0;
+  pixelHeight_ = options.pixelHeight;
+  const float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight_);
+  const float toEm = 1.0f / pixelHeight_;
+  int asc = 0, desc = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+  ascent_ = asc * scale * toEm;
+  descent_ = desc * scale * toEm;
+  lineAdvance_ = (asc - desc + gap) * scale * toEm;
+
+  std::u32string wanted(codepoints);
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+
+  std::vector<int> glyphIndex;
+  std::vector<Bitmap> bitmaps;
+  const int spacing = std::max(0, options.glyphSpacing);
+  for (char32_t cp : wanted) {
+    if (cp < 0x20) continue;
+    const int gi = stbtt_FindGlyphIndex(&info, int(cp));
+    if (gi == 0) {
+      missing_.push_back(cp);
+      continue;
+    }
+    Glyph g;
+    g.codepoint = cp;
+    int adv = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&info, gi, &adv, &lsb);
+    g.advance = adv * scale * toEm;
+
+    Bitmap bm;
+    int xoff = 0, yoff = 0;
+    if (sdf_) {
+      unsigned char* p = stbtt_GetGlyphSDF(&info, scale, gi, sdfPadding_, 128, 128.0f / float(sdfPadding_),
+                                           &bm.w, &bm.h, &xoff, &yoff);
+      if (p) {
+        bm.data.assign(p, p + size_t(bm.w) * size_t(bm.h));
+        stbtt_FreeSDF(p, nullptr);
+      }
+    } else {
+      int x0, y0, x1, y1;
+      stbtt_GetGlyphBitmapBox(&info, gi, scale, scale, &x0, &y0, &x1, &y1);
+      bm.w = x1 - x0;
+      bm.h = y1 - y0;
+      xoff = x0;
+      yoff = y0;
+      if (bm.w > 0 && bm.h > 0) {
+        bm.data.resize(size_t(bm.w) * size_t(bm.h));
+        stbtt_MakeGlyphBitmap(&info, bm.data.data(), bm.w, bm.h, bm.w, scale, scale, gi);
+      }
+    }
+    if (!bm.data.empty()) {
+      if (bm.w + 2 * spacing > options.maxAtlasWidth) {
+        clear();
+        setError(error, "glyph wider than the atlas");
         return false;
+      }
+      g.x0 = xoff * toEm;
+      g.x1 = (xoff + bm.w) * toEm;
+      g.y1 = -yoff * toEm;
+      g.y0 = -(yoff + bm.h) * toEm;
+      bm.glyph = glyphs_.size();
+      bitmaps.push_back(std::move(bm));
     }
-    if (!(options.pixelHeight > 1.0f) || options.sdfPadding < 0 || options.maxAtlasWidth < 16) {
-        setError(error, "bad font atlas options");
-        return false;
+    glyphs_.push_back(g);
+    glyphIndex.push_back(gi);
+  }
+
+  // Shelf packing, tallest first: glyph cells are similar in height, so shelves waste little.
+  long long area = 0;
+  for (const Bitmap& b : bitmaps) area += (long long)(b.w + spacing) * (b.h + spacing);
+  width_ = std::min(options.maxAtlasWidth, std::max(64, nextPow2(int(std::sqrt(double(area)) * 1.1) + 1)));
+  std::vector<size_t> order(bitmaps.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return bitmaps[a].h != bitmaps[b].h ? bitmaps[a].h > bitmaps[b].h : a < b;
+  });
+  int penX = spacing, penY = spacing, shelf = 0;
+  for (size_t i : order) {
+    Bitmap& b = bitmaps[i];
+    if (penX + b.w + spacing > width_) {
+      penX = spacing;
+      penY += shelf + spacing;
+      shelf = 0;
     }
+    b.x = penX;
+    b.y = penY;
+    penX += b.w + spacing;
+    shelf = std::max(shelf, b.h);
+  }
+  height_ = std::max(4, (penY + shelf + spacing + 3) / 4 * 4);
+  pixels_.assign(size_t(width_) * size_t(height_), 0);
+  for (const Bitmap& b : bitmaps) {
+    for (int y = 0; y < b.h; ++y)
+      std::copy(&b.data[size_t(y) * size_t(b.w)], &b.data[size_t(y) * size_t(b.w)] + b.w,
+                &pixels_[size_t(b.y + y) * size_t(width_) + size_t(b.x)]);
+    Glyph& g = glyphs_[b.glyph];
+    g.u0 = float(b.x) / float(width_);
+    g.u1 = float(b.x + b.w) / float(width_);
+    g.v0 = float(b.y) / float(height_);
+    g.v1 = float(b.y + b.h) / float(height_);
+  }
 
-    sdf_ = options.sdf;
-    sdfPadding_ = options.sdf ? std::max(1, options.sdfPadding) : 0;
-    pixelHeight_ = options.pixelHeight;
-    const float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight_);
-    const float toEm = 1.0f / pixelHeight_;
-    int asc = 0, desc = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
-    ascent_ = asc * scale * toEm;
-    descent_ = desc * scale * toEm;
-    lineAdvance_ = (asc - desc + gap) * scale * toEm;
-
-    std::u32string wanted(codepoints);
-    std::sort(wanted.begin(), wanted.end());
-    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-
-    std::vector<int> glyphIndex;
-    std::vector<Bitmap> bitmaps;
-    const int spacing = std::max(0, options.glyphSpacing);
-    for (char32_t cp : wanted) {
-        if (cp < 0x20) continue;
-        const int gi = stbtt_FindGlyphIndex(&info, int(cp));
-        if (gi == 0) {
-            missing_.push_back(cp);
-            continue;
-        }
-        Glyph g;
-        g.codepoint = cp;
-        int adv = 0, lsb = 0;
-        stbtt_GetGlyphHMetrics(&info, gi, &adv, &lsb);
-        g.advance = adv * scale * toEm;
-
-        Bitmap bm;
-        int xoff = 0, yoff = 0;
-        if (sdf_) {
-            unsigned char* p = stbtt_GetGlyphSDF(&info, scale, gi, sdfPadding_, 128, 128.0f / float(sdfPadding_),
-                                                 &bm.w, &bm.h, &xoff, &yoff);
-            if (p) {
-                bm.data.assign(p, p + size_t(bm.w) * size_t(bm.h));
-                stbtt_FreeSDF(p, nullptr);
-            }
-        } else {
-            int x0, y0, x1, y1;
-            stbtt_GetGlyphBitmapBox(&info, gi, scale, scale, &x0, &y0, &x1, &y1);
-            bm.w = x1 - x0;
-            bm.h = y1 - y0;
-            xoff = x0;
-            yoff = y0;
-            if (bm.w > 0 && bm.h > 0) {
-                bm.data.resize(size_t(bm.w) * size_t(bm.h));
-                stbtt_MakeGlyphBitmap(&info, bm.data.data(), bm.w, bm.h, bm.w, scale, scale, gi);
-            }
-        }
-        if (!bm.data.empty()) {
-            if (bm.w + 2 * spacing > options.maxAtlasWidth) {
-                clear();
-                setError(error, "glyph wider than the atlas");
-                return false;
-            }
-            g.x0 = xoff * toEm;
-            g.x1 = (xoff + bm.w) * toEm;
-            g.y1 = -yoff * toEm;
-            g.y0 = -(yoff + bm.h) * toEm;
-            bm.glyph = glyphs_.size();
-            bitmaps.push_back(std::move(bm));
-        }
-        glyphs_.push_back(g);
-        glyphIndex.push_back(gi);
-    }
-
-    // Shelf packing, tallest first: glyph cells are similar in height, so shelves waste little.
-    long long area = 0;
-    for (const Bitmap& b : bitmaps) area += (long long)(b.w + spacing) * (b.h + spacing);
-    width_ = std::min(options.maxAtlasWidth, std::max(64, nextPow2(int(std::sqrt(double(area)) * 1.1) + 1)));
-    std::vector<size_t> order(bitmaps.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return bitmaps[a].h != bitmaps[b].h ? bitmaps[a].h > bitmaps[b].h : a < b;
-    });
-    int penX = spacing, penY = spacing, shelf = 0;
-    for (size_t i : order) {
-        Bitmap& b = bitmaps[i];
-        if (penX + b.w + spacing > width_) {
-            penX = spacing;
-            penY += shelf + spacing;
-            shelf = 0;
-        }
-        b.x = penX;
-        b.y = penY;
-        penX += b.w + spacing;
-        shelf = std::max(shelf, b.h);
-    }
-    height_ = std::max(4, (penY + shelf + spacing + 3) / 4 * 4);
-    pixels_.assign(size_t(width_) * size_t(height_), 0);
-    for (const Bitmap& b : bitmaps) {
-        for (int y = 0; y < b.h; ++y)
-            std::copy(&b.data[size_t(y) * size_t(b.w)], &b.data[size_t(y) * size_t(b.w)] + b.w,
-                      &pixels_[size_t(b.y + y) * size_t(width_) + size_t(b.x)]);
-        Glyph& g = glyphs_[b.glyph];
-        g.u0 = float(b.x) / float(width_);
-        g.u1 = float(b.x + b.w) / float(width_);
-        g.v0 = float(b.y) / float(height_);
-        g.v1 = float(b.y + b.h) / float(height_);
-    }
-
-    // Kerning is looked up once here so the font file need not stay in memory.
-    if (info.kern || info.gpos) {
-        for (size_t a = 0; a < glyphs_.size(); ++a)
-            for (size_t b = 0; b < glyphs_.size(); ++b) {
-                const int k = stbtt_GetGlyphKernAdvance(&info, glyphIndex[a], glyphIndex[b]);
-                if (k != 0) kerning_.push_back({pairKey(glyphs_[a].codepoint, glyphs_[b].codepoint), k * scale * toEm});
-            }
-    }
-    return true;
+  // Kerning is looked up once here so the font file need not stay in memory.
+  if (info.kern || info.gpos) {
+    for (size_t a = 0; a < glyphs_.size(); ++a)
+      for (size_t b = 0; b < glyphs_.size(); ++b) {
+        const int k = stbtt_GetGlyphKernAdvance(&info, glyphIndex[a], glyphIndex[b]);
+        if (k != 0)
+          kerning_.push_back({pairKey(glyphs_[a].codepoint, glyphs_[b].codepoint), k * scale * toEm});
+      }
+  }
+  return true;
 }
 
 const Glyph* FontAtlas::glyph(char32_t cp) const {
-    auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), cp,
-                               [](const Glyph& g, char32_t c) { return g.codepoint < c; });
-    return it != glyphs_.end() && it->codepoint == cp ? &*it : nullptr;
+  auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), cp,
+                             [](const Glyph& g, char32_t c) { return g.codepoint < c; });
+  return it != glyphs_.end() && it->codepoint == cp ? &*it : nullptr;
 }
 
 float FontAtlas::kerning(char32_t left, char32_t right) const {
-    const uint64_t key = pairKey(left, right);
-    auto it = std::lower_bound(kerning_.begin(), kerning_.end(), key,
-                               [](const std::pair<uint64_t, float>& e, uint64_t k) { return e.first < k; });
-    return it != kerning_.end() && it->first == key ? it->second : 0.0f;
+  const uint64_t key = pairKey(left, right);
+  auto it = std::lower_bound(kerning_.begin(), kerning_.end(), key,
+                             [](const std::pair<uint64_t, float>& e, uint64_t k) { return e.first < k; });
+  return it != kerning_.end() && it->first == key ? it->second : 0.0f;
 }
 
 Image FontAtlas::toImage(Rgba colour) const {
-    Image img(width_, height_);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            int v = pixels_[size_t(y) * size_t(width_) + size_t(x)];
-            if (sdf_) {
-                // Show the outline itself, anti-aliased over about one atlas pixel.
-                const float perPixel = 128.0f / float(sdfPadding_);
-                v = std::clamp(int(std::lround((v - 128) / perPixel * 255.0f + 127.5f)), 0, 255);
-            }
-            img.setPixel(x, y, {colour.r, colour.g, colour.b, uint8_t(v * colour.a / 255)});
-        }
-    return img;
+  Image img(width_, height_);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      int v = pixels_[size_t(y) * size_t(width_) + size_t(x)];
+      if (sdf_) {
+        // Show the outline itself, anti-aliased over about one atlas pixel.
+        const float perPixel = 128.0f / float(sdfPadding_);
+        v = std::clamp(int(std::lround((v - 128) / perPixel * 255.0f + 127.5f)), 0, 255);
+      }
+      img.setPixel(x, y, {colour.r, colour.g, colour.b, uint8_t(v * colour.a / 255)});
+    }
+  return img;
 }
 
 void FontAtlas::serialize(std::vector<uint8_t>& out) const {
-    ByteWriter w(out);
-    w.u32(uint32_t(width_));
-    w.u32(uint32_t(height_));
-    w.u32(sdf_ ? 1 : 0);
-    w.u32(uint32_t(sdfPadding_));
-    w.f32(pixelHeight_);
-    w.f32(ascent_);
-    w.f32(descent_);
-    w.f32(lineAdvance_);
-    w.raw(pixels_.data(), pixels_.size());
-    w.u64(glyphs_.size());
-    for (const Glyph& g : glyphs_) {
-        w.u32(uint32_t(g.codepoint));
-        for (float f : {g.advance, g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1}) w.f32(f);
-    }
-    w.u64(missing_.size());
-    for (char32_t c : missing_) w.u32(uint32_t(c));
-    w.u64(kerning_.size());
-    for (const auto& [pair, em] : kerning_) {
-        w.u64(pair);
-        w.f32(em);
-    }
+  ByteWriter w(out);
+  w.u32(uint32_t(width_));
+  w.u32(uint32_t(height_));
+  w.u32(sdf_ ? 1 : 0);
+  w.u32(uint32_t(sdfPadding_));
+  w.f32(pixelHeight_);
+  w.f32(ascent_);
+  w.f32(descent_);
+  w.f32(lineAdvance_);
+  w.raw(pixels_.data(), pixels_.size());
+  w.u64(glyphs_.size());
+  for (const Glyph& g : glyphs_) {
+    w.u32(uint32_t(g.codepoint));
+    for (float f : {g.advance, g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1}) w.f32(f);
+  }
+  w.u64(missing_.size());
+  for (char32_t c : missing_) w.u32(uint32_t(c));
+  w.u64(kerning_.size());
+  for (const auto& [pair, em] : kerning_) {
+    w.u64(pair);
+    w.f32(em);
+  }
 }
 
 bool FontAtlas::deserialize(const uint8_t* data, size_t size) {
-    clear();
-    ByteReader r(data, size);
-    FontAtlas a;
-    const uint32_t w = r.u32(), h = r.u32();
-    a.sdf_ = r.u32() != 0;
-    a.sdfPadding_ = int(r.u32());
-    a.pixelHeight_ = r.f32();
-    a.ascent_ = r.f32();
-    a.descent_ = r.f32();
-    a.lineAdvance_ = r.f32();
-    if (w > 16384 || h > 16384 || uint64_t(w) * h > r.left()) return false;
-    a.width_ = int(w);
-    a.height_ = int(h);
-    a.pixels_.resize(size_t(w) * h);
-    r.raw(a.pixels_.data(), a.pixels_.size());
-    const uint64_t glyphs = r.u64();
-    if (glyphs > r.left() / 40) return false;
-    a.glyphs_.resize(size_t(glyphs));
-    for (Glyph& g : a.glyphs_) {
-        g.codepoint = char32_t(r.u32());
-        for (float* f : {&g.advance, &g.x0, &g.y0, &g.x1, &g.y1, &g.u0, &g.v0, &g.u1, &g.v1}) *f = r.f32();
-    }
-    const uint64_t missing = r.u64();
-    if (missing > r.left() / 4) return false;
-    for (uint64_t i = 0; i < missing; ++i) a.missing_.push_back(char32_t(r.u32()));
-    const uint64_t pairs = r.u64();
-    if (pairs > r.left() / 12) return false;
-    a.kerning_.resize(size_t(pairs));
-    for (auto& [pair, em] : a.kerning_) {
-        pair = r.u64();
-        em = r.f32();
-    }
-    if (!r.atEnd() || a.width_ == 0) return false;
-    *this = std::move(a);
-    return true;
+  clear();
+  ByteReader r(data, size);
+  FontAtlas a;
+  const uint32_t w = r.u32(), h = r.u32();
+  a.sdf_ = r.u32() != 0;
+  a.sdfPadding_ = int(r.u32());
+  a.pixelHeight_ = r.f32();
+  a.ascent_ = r.f32();
+  a.descent_ = r.f32();
+  a.lineAdvance_ = r.f32();
+  if (w > 16384 || h > 16384 || uint64_t(w) * h > r.left()) return false;
+  a.width_ = int(w);
+  a.height_ = int(h);
+  a.pixels_.resize(size_t(w) * h);
+  r.raw(a.pixels_.data(), a.pixels_.size());
+  const uint64_t glyphs = r.u64();
+  if (glyphs > r.left() / 40) return false;
+  a.glyphs_.resize(size_t(glyphs));
+  for (Glyph& g : a.glyphs_) {
+    g.codepoint = char32_t(r.u32());
+    for (float* f : {&g.advance, &g.x0, &g.y0, &g.x1, &g.y1, &g.u0, &g.v0, &g.u1, &g.v1}) *f = r.f32();
+  }
+  const uint64_t missing = r.u64();
+  if (missing > r.left() / 4) return false;
+  for (uint64_t i = 0; i < missing; ++i) a.missing_.push_back(char32_t(r.u32()));
+  const uint64_t pairs = r.u64();
+  if (pairs > r.left() / 12) return false;
+  a.kerning_.resize(size_t(pairs));
+  for (auto& [pair, em] : a.kerning_) {
+    pair = r.u64();
+    em = r.f32();
+  }
+  if (!r.atEnd() || a.width_ == 0) return false;
+  *this = std::move(a);
+  return true;
 }
 
 std::u32string utf8ToUtf32(std::string_view s) {
-    std::u32string out;
-    utf8ToUtf32(s, out);
-    return out;
+  std::u32string out;
+  utf8ToUtf32(s, out);
+  return out;
 }
 
 void utf8ToUtf32(std::string_view s, std::u32string& out) {
-    out.clear();
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        const uint8_t c = uint8_t(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + size_t(len) > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            const uint8_t cc = uint8_t(s[i + size_t(k)]);
-            if ((cc & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        static const char32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += size_t(len);
+  out.clear();
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    const uint8_t c = uint8_t(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + size_t(len) > s.size()) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
     }
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    bool ok = true;
+    for (int k = 1; k < len; ++k) {
+      const uint8_t cc = uint8_t(s[i + size_t(k)]);
+      if ((cc & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    static const char32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += size_t(len);
+  }
 }
 
 std::u32string collectCodepoints(const std::vector<std::string>& utf8Texts) {
-    std::u32string all;
-    for (const std::string& t : utf8Texts) {
-        for (char32_t c : utf8ToUtf32(t))
-            if (c >= 0x20) all.push_back(c);
-    }
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    return all;
+  std::u32string all;
+  for (const std::string& t : utf8Texts) {
+    for (char32_t c : utf8ToUtf32(t))
+      if (c >= 0x20) all.push_back(c);
+  }
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  return all;
 }
 
 namespace {
@@ -346,93 +351,95 @@ namespace {
 template <class Emit>
 TextSize walk(const FontAtlas& font, std::u32string_view text, const LayoutOptions& options, Emit&& emit,
               bool emitting) {
-    TextSize size;
-    if (text.empty()) return size;
-    const float lineStep = font.lineAdvance() * options.lineSpacing;
+  TextSize size;
+  if (text.empty()) return size;
+  const float lineStep = font.lineAdvance() * options.lineSpacing;
 
-    // First pass: line widths and count. Lines are short, so measuring twice is cheaper than storing.
-    auto lineWidth = [&](size_t begin, size_t end, int* missing) {
-        float w = 0;
-        char32_t prev = 0;
-        for (size_t i = begin; i < end; ++i) {
-            const char32_t c = text[i];
-            if (c == U'\r') continue;
-            const Glyph* g = font.glyph(c);
-            if (!g) {
-                if (missing) ++*missing;
-                prev = 0;
-                continue;
-            }
-            if (prev) w += font.kerning(prev, c);
-            w += g->advance;
-            prev = c;
-        }
-        return w;
-    };
-    int lines = 1;
-    for (char32_t c : text)
-        if (c == U'\n') ++lines;
-    size.lines = lines;
-    size.height = (lines - 1) * lineStep + (font.ascent() - font.descent());
-
-    float baseline = size.height * 0.5f - font.ascent();
-    size_t begin = 0;
-    while (begin <= text.size()) {
-        size_t end = text.find(U'\n', begin);
-        if (end == std::u32string_view::npos) end = text.size();
-        const float w = lineWidth(begin, end, &size.missing);
-        size.width = std::max(size.width, w);
-        if (emitting) {
-            float pen = -w * 0.5f;
-            char32_t prev = 0;
-            for (size_t i = begin; i < end; ++i) {
-                const char32_t c = text[i];
-                if (c == U'\r') continue;
-                const Glyph* g = font.glyph(c);
-                if (!g) {
-                    prev = 0;
-                    continue;
-                }
-                if (prev) pen += font.kerning(prev, c);
-                if (g->hasBitmap()) {
-                    TextQuad q;
-                    q.x0 = pen + g->x0;
-                    q.x1 = pen + g->x1;
-                    q.y0 = baseline + g->y0;
-                    q.y1 = baseline + g->y1;
-                    q.u0 = g->u0;
-                    q.v0 = g->v0;
-                    q.u1 = g->u1;
-                    q.v1 = g->v1;
-                    q.codepoint = c;
-                    emit(q);
-                }
-                pen += g->advance;
-                prev = c;
-            }
-        }
-        baseline -= lineStep;
-        if (end == text.size()) break;
-        begin = end + 1;
+  // First pass: line widths and count. Lines are short, so measuring twice is cheaper than storing.
+  auto lineWidth = [&](size_t begin, size_t end, int* missing) {
+    float w = 0;
+    char32_t prev = 0;
+    for (size_t i = begin; i < end; ++i) {
+      const char32_t c = text[i];
+      if (c == U'\r') continue;
+      const Glyph* g = font.glyph(c);
+      if (!g) {
+        if (missing) ++*missing;
+        prev = 0;
+        continue;
+      }
+      if (prev) w += font.kerning(prev, c);
+      w += g->advance;
+      prev = c;
     }
-    return size;
+    return w;
+  };
+  int lines = 1;
+  for (char32_t c : text)
+    if (c == U'\n') ++lines;
+  size.lines = lines;
+  size.height = (lines - 1) * lineStep + (font.ascent() - font.descent());
+
+  float baseline = size.height * 0.5f - font.ascent();
+  size_t begin = 0;
+  while (begin <= text.size()) {
+    size_t end = text.find(U'\n', begin);
+    if (end == std::u32string_view::npos) end = text.size();
+    const float w = lineWidth(begin, end, &size.missing);
+    size.width = std::max(size.width, w);
+    if (emitting) {
+      float pen = -w * 0.5f;
+      char32_t prev = 0;
+      for (size_t i = begin; i < end; ++i) {
+        const char32_t c = text[i];
+        if (c == U'\r') continue;
+        const Glyph* g = font.glyph(c);
+        if (!g) {
+          prev = 0;
+          continue;
+        }
+        if (prev) pen += font.kerning(prev, c);
+        if (g->hasBitmap()) {
+          TextQuad q;
+          q.x0 = pen + g->x0;
+          q.x1 = pen + g->x1;
+          q.y0 = baseline + g->y0;
+          q.y1 = baseline + g->y1;
+          q.u0 = g->u0;
+          q.v0 = g->v0;
+          q.u1 = g->u1;
+          q.v1 = g->v1;
+          q.codepoint = c;
+          emit(q);
+        }
+        pen += g->advance;
+        prev = c;
+      }
+    }
+    baseline -= lineStep;
+    if (end == text.size()) break;
+    begin = end + 1;
+  }
+  return size;
 }
 
 }  // namespace
 
 TextSize measure(const FontAtlas& font, std::u32string_view text, const LayoutOptions& options) {
-    return walk(font, text, options, [](const TextQuad&) {}, false);
+  return walk(
+      font, text, options, [](const TextQuad&) {}, false);
 }
 
 TextSize layoutText(const FontAtlas& font, std::u32string_view text, std::vector<TextQuad>& out,
                     const LayoutOptions& options) {
-    out.clear();
-    return walk(font, text, options, [&](const TextQuad& q) { out.push_back(q); }, true);
+  out.clear();
+  return walk(
+      font, text, options, [&](const TextQuad& q) { out.push_back(q); }, true);
 }
 
 TextSize layoutText(const FontAtlas& font, std::string_view utf8, std::vector<TextQuad>& out,
                     const LayoutOptions& options) {
-    return layoutText(font, std::u32string_view(utf8ToUtf32(utf8)), out, options);
+  return layoutText(font, std::u32string_view(utf8ToUtf32(utf8)), out, options);
 }
 
 }  // namespace eng

@@ -23,7 +23,7 @@ class RenderAssets {
  public:
   struct ImageEntry {
     int id = -1;
-    Image image;        // straight alpha
+    Image image;          // straight alpha
     int sliceBorder = 0;  // pixels; > 0: nine-sliced, the border keeps its shape when stretched
   };
 

@@ -12,7 +12,10 @@ class RenderBackend {
   // Draws the loaded scene as seen by its main camera into the current framebuffer.
   virtual void drawFrame(Engine& engine) = 0;
   // Writes the last drawn frame as a PNG; false when this back end cannot.
-  virtual bool screenshot(const std::string& path) { (void)path; return false; }
+  virtual bool screenshot(const std::string& path) {
+    (void)path;
+    return false;
+  }
 };
 
 // Draws nothing; counts frames so tests can see the loop ran.

@@ -30,13 +30,13 @@ struct Camera {
 
 enum class VisualKind : uint8_t {
   None,
-  Cube,    // unit cube showing `image` (a tile picture index) on every face
-  Quad,    // rectangle of `size` in the object's x/y plane, tinted, optionally showing `image`
+  Cube,  // unit cube showing `image` (a tile picture index) on every face
+  Quad,  // rectangle of `size` in the object's x/y plane, tinted, optionally showing `image`
 };
 
 struct Visual {
   VisualKind kind = VisualKind::None;
-  int image = -1;        // picture index (cubes) or image id (quads); -1: plain colour
+  int image = -1;  // picture index (cubes) or image id (quads); -1: plain colour
   Color tint{1, 1, 1, 1};
   Vec2 size{1, 1};
   float cornerRadius = 0;  // quads: rounded corners, in the quad's units

@@ -239,9 +239,9 @@ void Engine::loadScene(int index) {
     if (o && !o->parent_ && !o->keepOnLoad_) roots.emplace_back(o);
   for (Ref& r : roots)
     if (SceneObject* o = r.get()) destroyNow(*o);
-  destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
-                                     [](const Ref& r) { return !r; }),
-                      destroyQueue_.end());
+  destroyQueue_.erase(
+      std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), [](const Ref& r) { return !r; }),
+      destroyQueue_.end());
   delivered_.clear();
   pressed_.reset();
   effects_.clear();
@@ -327,8 +327,7 @@ void Engine::runPresses() {
       pressedId_ = t.pressId;
       if (hit) deliverPressBegin(*hit, t.pressId);
       changed_ = true;
-    } else if ((t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) &&
-               pressedId_ == t.pressId) {
+    } else if ((t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) && pressedId_ == t.pressId) {
       SceneObject* o = pressed_.get();
       pressed_.reset();
       pressedId_ = 0;

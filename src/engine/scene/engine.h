@@ -112,7 +112,10 @@ class Engine {
   // --- frame ---------------------------------------------------------------------------------
   void update(float dt);  // steps 1 to 5
   void endFrame();        // steps 7 to 9
-  void frame(float dt) { update(dt); endFrame(); }
+  void frame(float dt) {
+    update(dt);
+    endFrame();
+  }
   const Time& time() const { return time_; }
 
   // --- input and picking -----------------------------------------------------------------------

@@ -12,6 +12,8 @@ Ref::Ref(SceneObject* o) {
   generation_ = engine_->generationOf(slot_);
 }
 
-SceneObject* Ref::get() const { return engine_ ? engine_->resolve(slot_, generation_) : nullptr; }
+SceneObject* Ref::get() const {
+  return engine_ ? engine_->resolve(slot_, generation_) : nullptr;
+}
 
 }  // namespace eng

@@ -9,10 +9,14 @@
 namespace eng {
 
 namespace {
-float safeDiv(float a, float b) { return std::fabs(b) < 1e-12f ? 0.0f : a / b; }
+float safeDiv(float a, float b) {
+  return std::fabs(b) < 1e-12f ? 0.0f : a / b;
+}
 }  // namespace
 
-Engine& Behaviour::engine() const { return object_->engine(); }
+Engine& Behaviour::engine() const {
+  return object_->engine();
+}
 
 SceneObject::~SceneObject() = default;
 
@@ -84,9 +88,13 @@ void SceneObject::setRotation(Quat q) {
   localRot_ = parent_ ? normalize(conjugate(parent_->rotation()) * q) : q;
 }
 
-void SceneObject::translateLocal(Vec3 d) { setPosition(position() + rotate(rotation(), d)); }
+void SceneObject::translateLocal(Vec3 d) {
+  setPosition(position() + rotate(rotation(), d));
+}
 
-Mat4 SceneObject::worldMatrix() const { return trs(position(), rotation(), lossyScale()); }
+Mat4 SceneObject::worldMatrix() const {
+  return trs(position(), rotation(), lossyScale());
+}
 
 Behaviour& SceneObject::attach(std::unique_ptr<Behaviour> b) {
   Behaviour& ref = *b;

@@ -121,15 +121,30 @@ class SceneObject {
   const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
   // Fluent set-up helpers for scene layouts.
-  SceneObject& at(float x, float y, float z) { localPos_ = {x, y, z}; return *this; }
-  SceneObject& turned(float ex, float ey, float ez) { localRot_ = euler(ex, ey, ez); return *this; }
-  SceneObject& scaled(float x, float y, float z) { localScale_ = {x, y, z}; return *this; }
-  SceneObject& scaled(float s) { localScale_ = {s, s, s}; return *this; }
+  SceneObject& at(float x, float y, float z) {
+    localPos_ = {x, y, z};
+    return *this;
+  }
+  SceneObject& turned(float ex, float ey, float ez) {
+    localRot_ = euler(ex, ey, ez);
+    return *this;
+  }
+  SceneObject& scaled(float x, float y, float z) {
+    localScale_ = {x, y, z};
+    return *this;
+  }
+  SceneObject& scaled(float s) {
+    localScale_ = {s, s, s};
+    return *this;
+  }
   SceneObject& box(Vec3 size = {1, 1, 1}, Vec3 center = {0, 0, 0}) {
     collider = BoxCollider{center, size, true};
     return *this;
   }
-  SceneObject& onLayer(int l) { layer_ = l; return *this; }
+  SceneObject& onLayer(int l) {
+    layer_ = l;
+    return *this;
+  }
 
  private:
   friend class Engine;

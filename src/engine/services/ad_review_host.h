@@ -14,10 +14,10 @@ namespace eng {
 // What a renderer draws over the scene, read after pump(). Everything is empty or invisible for
 // services that draw their own screens (a platform's real SDK).
 struct AdReviewOverlay {
-    InterstitialCard ad;   // full-screen interstitial or rewarded video
-    bool bannerVisible = false;
-    NormRect banner;       // normalised screen units, origin bottom-left
-    ReviewCard review;     // the rating card
+  InterstitialCard ad;  // full-screen interstitial or rewarded video
+  bool bannerVisible = false;
+  NormRect banner;    // normalised screen units, origin bottom-left
+  ReviewCard review;  // the rating card
 };
 
 // Main thread only. A press that begins while a card is up belongs to the card: none of its events
@@ -26,56 +26,56 @@ struct AdReviewOverlay {
 // card came up stay the game's to the end, so the game never loses the release of a press it saw.
 // While a card is up key presses are the card's too, and Escape (the back key) closes it.
 class AdReviewHost : public InputGate {
-public:
-    // The offline stand-ins; their cards are drawn by our renderer and tapped through this host.
-    explicit AdReviewHost(StandInAdConfig ads = {}, StandInReviewConfig review = {});
-    // A platform's own services, which draw and take their own taps; neither may be null.
-    AdReviewHost(std::unique_ptr<AdSdk> ads, std::unique_ptr<ReviewService> review);
-    AdReviewHost(const AdReviewHost&) = delete;
-    AdReviewHost& operator=(const AdReviewHost&) = delete;
+ public:
+  // The offline stand-ins; their cards are drawn by our renderer and tapped through this host.
+  explicit AdReviewHost(StandInAdConfig ads = {}, StandInReviewConfig review = {});
+  // A platform's own services, which draw and take their own taps; neither may be null.
+  AdReviewHost(std::unique_ptr<AdSdk> ads, std::unique_ptr<ReviewService> review);
+  AdReviewHost(const AdReviewHost&) = delete;
+  AdReviewHost& operator=(const AdReviewHost&) = delete;
 
-    AdSdk& ads() { return *ads_; }
-    ReviewService& review() { return *review_; }
-    // The stand-ins, or null when a platform's services are in use.
-    StandInAdSdk* standInAds() { return standInAds_; }
-    StandInReviewService* standInReview() { return standInReview_; }
+  AdSdk& ads() { return *ads_; }
+  ReviewService& review() { return *review_; }
+  // The stand-ins, or null when a platform's services are in use.
+  StandInAdSdk* standInAds() { return standInAds_; }
+  StandInReviewService* standInReview() { return standInReview_; }
 
-    // Once per frame, after the engine's update and before drawing, with the engine clock and the
-    // current screen size in pixels. Returns true when what the overlay shows changed.
-    bool pump(double now, int screenWidth, int screenHeight);
+  // Once per frame, after the engine's update and before drawing, with the engine clock and the
+  // current screen size in pixels. Returns true when what the overlay shows changed.
+  bool pump(double now, int screenWidth, int screenHeight);
 
-    // True while a full-screen ad or the review card is up.
-    bool cardUp() const;
-    AdReviewOverlay overlay() const;
+  // True while a full-screen ad or the review card is up.
+  bool cardUp() const;
+  AdReviewOverlay overlay() const;
 
-    // The input gate: called with every touch or key event before it reaches the engine's input.
-    // Returns true when the event is taken (the engine must then not see it).
-    bool takeTouch(int id, TouchPhase phase, Vec2 position) override;
-    bool takeKey(Key key, bool down) override;
-    // Passes the event on to `input` unless the gate takes it.
-    // For an input without this host as its gate: passes the event on unless taken. An input that
-    // has the host as its gate (Input::setGate) needs neither.
-    void touchEvent(Input& input, int id, TouchPhase phase, Vec2 position);
-    void keyEvent(Input& input, Key key, bool down);
+  // The input gate: called with every touch or key event before it reaches the engine's input.
+  // Returns true when the event is taken (the engine must then not see it).
+  bool takeTouch(int id, TouchPhase phase, Vec2 position) override;
+  bool takeKey(Key key, bool down) override;
+  // Passes the event on to `input` unless the gate takes it.
+  // For an input without this host as its gate: passes the event on unless taken. An input that
+  // has the host as its gate (Input::setGate) needs neither.
+  void touchEvent(Input& input, int id, TouchPhase phase, Vec2 position);
+  void keyEvent(Input& input, Key key, bool down);
 
-private:
-    enum class Owner : unsigned char { None, Card, Banner };
-    struct Held {
-        int id = 0;
-        Owner owner = Owner::None;
-    };
+ private:
+  enum class Owner : unsigned char { None, Card, Banner };
+  struct Held {
+    int id = 0;
+    Owner owner = Owner::None;
+  };
 
-    bool overBanner(Vec2 position) const;
-    void tapCard();
-    Held* held(int id);
+  bool overBanner(Vec2 position) const;
+  void tapCard();
+  Held* held(int id);
 
-    std::unique_ptr<AdSdk> ads_;
-    std::unique_ptr<ReviewService> review_;
-    StandInAdSdk* standInAds_ = nullptr;
-    StandInReviewService* standInReview_ = nullptr;
-    int screenWidth_ = 0, screenHeight_ = 0;
-    std::array<Held, Input::kMaxTouches> held_{};
-    std::array<bool, static_cast<size_t>(Key::Count)> heldKeys_{}, gameKeys_{};
+  std::unique_ptr<AdSdk> ads_;
+  std::unique_ptr<ReviewService> review_;
+  StandInAdSdk* standInAds_ = nullptr;
+  StandInReviewService* standInReview_ = nullptr;
+  int screenWidth_ = 0, screenHeight_ = 0;
+  std::array<Held, Input::kMaxTouches> held_{};
+  std::array<bool, static_cast<size_t>(Key::Count)> heldKeys_{}, gameKeys_{};
 };
 
 }  // namespace eng

@@ -10,7 +10,9 @@ uint64_t splitmix(uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::setSeed(uint64_t seed) {
@@ -39,6 +41,8 @@ int Random::range(int min, int max) {
   return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(v % span));
 }
 
-float Random::unit() { return static_cast<float>(next() >> 40) / static_cast<float>(1u << 24); }
+float Random::unit() {
+  return static_cast<float>(next() >> 40) / static_cast<float>(1u << 24);
+}
 
 }  // namespace eng

@@ -34,20 +34,7 @@ class FileOps {
 // The real calls; stateless, shared by the whole process.
 FileOps& posixFileOps();
 
-enum class FileOp {
-  Open,
-  Read,
-  Write,
-  Fsync,
-  Close,
-  Rename,
-  Link,
-  Unlink,
-  Mkdir,
-  Fstat,
-  Lstat,
-  FsyncDir
-};
+enum class FileOp { Open, Read, Write, Fsync, Close, Rename, Link, Unlink, Mkdir, Fstat, Lstat, FsyncDir };
 inline constexpr size_t kFileOpCount = 12;
 
 // Passes calls on to another FileOps, failing chosen ones: the nth call of an operation (counted

@@ -17,7 +17,9 @@ std::string SavedStore::getString(std::string_view key) const {
   return (it != map_.end() && !it->second.isInt) ? it->second.stringValue : std::string();
 }
 
-bool SavedStore::has(std::string_view key) const { return map_.find(key) != map_.end(); }
+bool SavedStore::has(std::string_view key) const {
+  return map_.find(key) != map_.end();
+}
 
 SavedStore::Value* SavedStore::slotFor(std::string_view key) {
   auto it = map_.find(key);

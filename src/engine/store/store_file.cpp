@@ -191,7 +191,9 @@ bool folderSyncUnsupported(int error) {
 
 }  // namespace
 
-std::string backupPathFor(const std::string& path) { return path + ".bak"; }
+std::string backupPathFor(const std::string& path) {
+  return path + ".bak";
+}
 
 bool ensureFolder(const std::string& folder, FileOps& ops) {
   if (folder.empty()) return false;
@@ -363,8 +365,8 @@ struct StoreWriter::Impl {
     int fd = -1;
     bool madeFolder = false;
     for (int tries = 0; tries < 32; ++tries) {
-      tmp = target + ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" +
-            std::to_string(++tmpCounter);
+      tmp =
+          target + ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" + std::to_string(++tmpCounter);
       fd = ops.open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0) break;
       if (errno == EEXIST || errno == EINTR) continue;
@@ -487,8 +489,7 @@ struct StoreWriter::Impl {
   }
 };
 
-StoreWriter::StoreWriter(std::string path, Mode mode)
-    : impl_(std::make_unique<Impl>(std::move(path), mode)) {
+StoreWriter::StoreWriter(std::string path, Mode mode) : impl_(std::make_unique<Impl>(std::move(path), mode)) {
   if (mode == Mode::Background) impl_->thread = std::thread([this] { impl_->run(); });
 }
 
@@ -530,12 +531,13 @@ void StoreWriter::finish() {
   if (!w.busy && !w.hasPending && !w.unwritten) return;
   const uint64_t ticket = ++w.finishTicket;
   w.wake.notify_one();
-  w.idle.wait(lock, [&] {
-    return !w.busy && !w.hasPending && (!w.unwritten || w.attemptedTicket >= ticket);
-  });
+  w.idle.wait(lock,
+              [&] { return !w.busy && !w.hasPending && (!w.unwritten || w.attemptedTicket >= ticket); });
 }
 
-bool StoreWriter::lastWriteFailed() const { return impl_->failed; }
+bool StoreWriter::lastWriteFailed() const {
+  return impl_->failed;
+}
 
 void StoreWriter::setFileOps(FileOps* ops) {
   Impl& w = *impl_;

@@ -300,11 +300,10 @@ void appendJsonInt(std::string& out, int32_t value) {
 
 void appendSaveHeader(std::string& out, uint64_t generation, size_t bodySize, uint32_t bodyCrc) {
   char line[128];
-  const int n =
-      std::snprintf(line, sizeof line, "%.*s%d generation=%llu length=%llu crc32=%08x\n",
-                    static_cast<int>(kSaveMagic.size()), kSaveMagic.data(), kSaveFormatVersion,
-                    static_cast<unsigned long long>(generation),
-                    static_cast<unsigned long long>(bodySize), static_cast<unsigned>(bodyCrc));
+  const int n = std::snprintf(line, sizeof line, "%.*s%d generation=%llu length=%llu crc32=%08x\n",
+                              static_cast<int>(kSaveMagic.size()), kSaveMagic.data(), kSaveFormatVersion,
+                              static_cast<unsigned long long>(generation),
+                              static_cast<unsigned long long>(bodySize), static_cast<unsigned>(bodyCrc));
   out.append(line, static_cast<size_t>(n));
 }
 
@@ -330,8 +329,7 @@ ParsedSave parseSaveFile(std::string_view bytes, SavedStore& into) {
   }
   const std::string_view body = bytes.substr(newline + 1);
   if (body.size() != length) {
-    result.why =
-        "body is " + std::to_string(body.size()) + " bytes, header says " + std::to_string(length);
+    result.why = "body is " + std::to_string(body.size()) + " bytes, header says " + std::to_string(length);
     return result;
   }
   if (crc32(body.data(), body.size()) != crc) {

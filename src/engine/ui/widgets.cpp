@@ -3,7 +3,9 @@
 
 namespace eng {
 
-bool releasedOver(Engine& e, SceneObject& o) { return e.pick(e.input().pointerPosition()) == &o; }
+bool releasedOver(Engine& e, SceneObject& o) {
+  return e.pick(e.input().pointerPosition()) == &o;
+}
 
 void CheckBox::setIsOn(bool value) {
   if (value == isOn) return;

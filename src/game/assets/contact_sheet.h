@@ -10,8 +10,8 @@ namespace assets {
 
 // Draws text centred on (cx, cy) in pixels, em units scaled by pxPerEm, reading the atlas the way
 // the label shader does (SDF threshold at the edge value, bilinear samples). Returns the quad count.
-int rasterizeText(eng::Image& target, const eng::FontAtlas& font, std::u32string_view text, float cx, float cy,
-                  float pxPerEm, eng::Rgba colour);
+int rasterizeText(eng::Image& target, const eng::FontAtlas& font, std::u32string_view text, float cx,
+                  float cy, float pxPerEm, eng::Rgba colour);
 
 // Tile atlas, flags, icons, sprites, height ramp and, for the fonts given, sample labels.
 eng::Image makeContactSheet(const eng::FontAtlas* latin = nullptr, const eng::FontAtlas* japanese = nullptr);

@@ -11,9 +11,9 @@ enum class FontKind { Latin, Japanese };
 // Either a readable font file (path set, error empty) or a one-line error that names the Debian
 // package to install (path empty).
 struct FontLocation {
-    std::string path;
-    std::string error;
-    bool found() const { return !path.empty(); }
+  std::string path;
+  std::string error;
+  bool found() const { return !path.empty(); }
 };
 
 // The places the font is looked for, in order of preference.

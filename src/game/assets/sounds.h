@@ -10,10 +10,10 @@ constexpr int kSampleRate = 44100;
 
 // Mono signed 16-bit PCM. A looping sound is seamless: its last sample flows into its first.
 struct Sound {
-    int rate = kSampleRate;
-    std::vector<int16_t> samples;
-    bool loop = false;
-    float seconds() const { return rate > 0 ? float(samples.size()) / float(rate) : 0.0f; }
+  int rate = kSampleRate;
+  std::vector<int16_t> samples;
+  bool loop = false;
+  float seconds() const { return rate > 0 ? float(samples.size()) / float(rate) : 0.0f; }
 };
 
 // Short rising "pop" for picking a cube (about 0.1 s).
@@ -26,7 +26,7 @@ Sound makeFailSound();
 Sound makeSoundtrack();
 
 struct SoundSet {
-    Sound pick, remove, fail, soundtrack;
+  Sound pick, remove, fail, soundtrack;
 };
 SoundSet makeAllSounds();
 

@@ -12,7 +12,7 @@ constexpr int kTileSize = 128;
 
 // Atlas coordinates of a picture: (u0, v0) top-left, (u1, v1) bottom-right, v down with the rows.
 struct UvRect {
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
 };
 
 // Each type has its own symbol shape (so the tiles can be told apart without colour) and one of
@@ -32,10 +32,10 @@ eng::Image makeFace(eng::Rgba colour, int size);
 // Every cell is the tile plus `padding` pixels of its own edge colour repeated on each side, so
 // filtering and mipmaps never bleed a neighbour in; the UV rects cover the tile without padding.
 struct TileAtlas {
-    eng::Image image;
-    std::vector<UvRect> uv;  // uv[t - 1] for type t
-    int tileSize = 0, padding = 0, columns = 0, rows = 0;
-    const UvRect& rect(int type) const { return uv[size_t(type - 1)]; }
+  eng::Image image;
+  std::vector<UvRect> uv;  // uv[t - 1] for type t
+  int tileSize = 0, padding = 0, columns = 0, rows = 0;
+  const UvRect& rect(int type) const { return uv[size_t(type - 1)]; }
 };
 // All tiles must share one square size. Six columns of 128 px tiles with 4 px padding give 816 x 680.
 TileAtlas packTileAtlas(const std::vector<eng::Image>& tiles, int columns = 6, int padding = 4);

@@ -6,11 +6,12 @@
 
 namespace autoplay {
 
-int runHeadless(eng::Engine& engine, const eng::RunOptions& options, uint64_t seed,
-                eng::ScriptPlayer* script, eng::RenderBackend* renderer, eng::HeadlessHooks hooks,
-                std::string& error, std::FILE* out) {
+int runHeadless(eng::Engine& engine, const eng::RunOptions& options, uint64_t seed, eng::ScriptPlayer* script,
+                eng::RenderBackend* renderer, eng::HeadlessHooks hooks, std::string& error, std::FILE* out) {
   if (engine.sceneName() != "Game") {
-    error = "--autoplay plays a level: add --scene Game (with --set SelectedLevel=N --set-string Difficulty=Easy)";
+    error =
+        "--autoplay plays a level: add --scene Game (with --set SelectedLevel=N --set-string "
+        "Difficulty=Easy)";
     return 2;
   }
   Settings settings;

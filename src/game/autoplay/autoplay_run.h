@@ -14,8 +14,7 @@ namespace autoplay {
 // bot's. The Game scene must be open (--scene Game): anything else is exit code 2 with `error` set.
 // Returns runHeadless's exit code otherwise; a run stopped by --frames or a quit before the panel
 // prints result=stopped.
-int runHeadless(eng::Engine& engine, const eng::RunOptions& options, uint64_t seed,
-                eng::ScriptPlayer* script, eng::RenderBackend* renderer, eng::HeadlessHooks hooks,
-                std::string& error, std::FILE* out);
+int runHeadless(eng::Engine& engine, const eng::RunOptions& options, uint64_t seed, eng::ScriptPlayer* script,
+                eng::RenderBackend* renderer, eng::HeadlessHooks hooks, std::string& error, std::FILE* out);
 
 }  // namespace autoplay

@@ -6,11 +6,21 @@
 
 namespace arrow_steps {
 
-int left(int h) { return h >= 0 && h <= 3 ? (h + 1) % 4 : h; }
-int right(int h) { return h >= 0 && h <= 3 ? (h + 3) % 4 : h; }
-int up(int v) { return v == 0 ? 1 : (v == 1 || v == 2) ? 0 : v; }
-int down(int v) { return v == 0 ? 2 : (v == 1 || v == 2) ? 0 : v; }
-bool playing() { return GameLoop::gameState == "GAMEPLAY"; }
+int left(int h) {
+  return h >= 0 && h <= 3 ? (h + 1) % 4 : h;
+}
+int right(int h) {
+  return h >= 0 && h <= 3 ? (h + 3) % 4 : h;
+}
+int up(int v) {
+  return v == 0 ? 1 : (v == 1 || v == 2) ? 0 : v;
+}
+int down(int v) {
+  return v == 0 ? 2 : (v == 1 || v == 2) ? 0 : v;
+}
+bool playing() {
+  return GameLoop::gameState == "GAMEPLAY";
+}
 
 }  // namespace arrow_steps
 

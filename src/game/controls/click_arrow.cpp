@@ -1,7 +1,9 @@
 // Both layer tests run on the same ray: a ray through both buttons leaves the turn where it was.
 #include "game/controls/click_arrow.h"
 
-void ClickArrow::onCreate() { mainObject = engine().find("MainObject"); }
+void ClickArrow::onCreate() {
+  mainObject = engine().find("MainObject");
+}
 
 void ClickArrow::onFrame() {
   eng::Engine& e = engine();

@@ -19,8 +19,8 @@ void KeyboardArrows::onFrame() {
     eng::Key key;
     eng::Ref* button;
   };
-  const Binding bindings[] = {{eng::Key::Left, &left}, {eng::Key::Right, &right},
-                              {eng::Key::Up, &up}, {eng::Key::Down, &down}};
+  const Binding bindings[] = {
+      {eng::Key::Left, &left}, {eng::Key::Right, &right}, {eng::Key::Up, &up}, {eng::Key::Down, &down}};
   for (const Binding& b : bindings)
     if (in.keyPressed(b.key))
       if (eng::SceneObject* o = b.button->get()) e.deliverPressBegin(*o, kKeyPressIds | nextPress_++);

@@ -12,7 +12,9 @@ bool MainObjectArrow::targetEuler(int hor, int vert, eng::Vec3& out) {
   return true;
 }
 
-void MainObjectArrow::onCreate() { mainObject = engine().find("MainObject"); }
+void MainObjectArrow::onCreate() {
+  mainObject = engine().find("MainObject");
+}
 
 void MainObjectArrow::onFrame() {
   eng::Vec3 e;

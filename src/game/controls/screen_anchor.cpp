@@ -14,8 +14,8 @@ void ScreenAnchor::place() {
   placedAspect_ = e.screen().aspect();
   float halfH = std::tan(cam->camera->fovY * eng::kDegToRad * 0.5f) * distance;
   float halfW = halfH * placedAspect_;
-  eng::Vec3 p = cam->position() + cam->forward() * distance +
-                cam->right() * (anchor.x * halfW + offset.x) + cam->up() * (anchor.y * halfH + offset.y);
+  eng::Vec3 p = cam->position() + cam->forward() * distance + cam->right() * (anchor.x * halfW + offset.x) +
+                cam->up() * (anchor.y * halfH + offset.y);
   object().setPosition(p);
   e.markChanged();
 }

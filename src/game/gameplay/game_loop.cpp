@@ -23,26 +23,37 @@ constexpr std::string_view kGamePaused = "GAMEPAUSED";
 
 // Panel label fields in the order of kPanelLabelNames.
 constexpr std::array<eng::Ref GameLoop::*, GameLoop::kPanelLabelCount> kPanelFields{
-    &GameLoop::menuGUI,         &GameLoop::resumeGameGUI,  &GameLoop::optionsGUI,
+    &GameLoop::menuGUI,         &GameLoop::resumeGameGUI,    &GameLoop::optionsGUI,
     &GameLoop::optionsMusicGUI, &GameLoop::optionsSoundsGUI, &GameLoop::optionsBackGUI,
-    &GameLoop::quitGameGUI,     &GameLoop::quitRUSureGUI,  &GameLoop::quitQuitGUI,
-    &GameLoop::quitCancelGUI,   &GameLoop::successGUI,     &GameLoop::successNextLevelGUI,
-    &GameLoop::successQuitGUI,  &GameLoop::lastLevelGUI,   &GameLoop::lastLevelQuitGUI,
-    &GameLoop::failedGUI,       &GameLoop::failedRetryGUI, &GameLoop::failedQuitGUI};
+    &GameLoop::quitGameGUI,     &GameLoop::quitRUSureGUI,    &GameLoop::quitQuitGUI,
+    &GameLoop::quitCancelGUI,   &GameLoop::successGUI,       &GameLoop::successNextLevelGUI,
+    &GameLoop::successQuitGUI,  &GameLoop::lastLevelGUI,     &GameLoop::lastLevelQuitGUI,
+    &GameLoop::failedGUI,       &GameLoop::failedRetryGUI,   &GameLoop::failedQuitGUI};
 
 // The table entry each panel label shows, in the same order; -1 marks the two switch labels,
 // whose entry follows the switch.
-constexpr std::array<int, GameLoop::kPanelLabelCount> kPanelEntries{
-    GameSceneEntry::menu,           GameSceneEntry::resumeGame,   GameSceneEntry::options,
-    -1,                             -1,                           GameSceneEntry::optionsBack,
-    GameSceneEntry::quitGame,       GameSceneEntry::quitRUSure,   GameSceneEntry::quitQuit,
-    GameSceneEntry::quitCancel,     GameSceneEntry::success,      GameSceneEntry::successNextLevel,
-    GameSceneEntry::successQuit,    GameSceneEntry::lastLevel,    GameSceneEntry::lastLevelQuit,
-    GameSceneEntry::failed,         GameSceneEntry::failedRetry,  GameSceneEntry::failedQuit};
+constexpr std::array<int, GameLoop::kPanelLabelCount> kPanelEntries{GameSceneEntry::menu,
+                                                                    GameSceneEntry::resumeGame,
+                                                                    GameSceneEntry::options,
+                                                                    -1,
+                                                                    -1,
+                                                                    GameSceneEntry::optionsBack,
+                                                                    GameSceneEntry::quitGame,
+                                                                    GameSceneEntry::quitRUSure,
+                                                                    GameSceneEntry::quitQuit,
+                                                                    GameSceneEntry::quitCancel,
+                                                                    GameSceneEntry::success,
+                                                                    GameSceneEntry::successNextLevel,
+                                                                    GameSceneEntry::successQuit,
+                                                                    GameSceneEntry::lastLevel,
+                                                                    GameSceneEntry::lastLevelQuit,
+                                                                    GameSceneEntry::failed,
+                                                                    GameSceneEntry::failedRetry,
+                                                                    GameSceneEntry::failedQuit};
 
 int32_t clampToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -157,8 +168,7 @@ void GameLoop::createLevel(int level) {
   if (level >= 0 && level < kLevelCount) {
     // The bound is a 32-bit float computation, truncated: level 14 gives exactly 16.5 (16) and
     // level 29 exactly 28.0 (28); a wider type would move those edges.
-    const float bound =
-        std::min(static_cast<float>(curLevel + 1) / 30.0f * 23.0f + 5.0f, 28.0f);
+    const float bound = std::min(static_cast<float>(curLevel + 1) / 30.0f * 23.0f + 5.0f, 28.0f);
     const int n = static_cast<int>(bound);
     const size_t base = static_cast<size_t>(level) * kCellsPerLevel;
     for (int y = 0; y < kGridSize; ++y)
@@ -189,8 +199,7 @@ void GameLoop::loadGame(const eng::SavedStore& store) {
     int64_t sum = score;
     for (int i = 0; i < kLevelScoreMembers; ++i) sum += store.getInt(levelScoreKey(*d, i));
     startScore = clampToInt32(sum);
-    score = clampToInt32(static_cast<int64_t>(startScore) -
-                         store.getInt(levelScoreKey(*d, curLevel)));
+    score = clampToInt32(static_cast<int64_t>(startScore) - store.getInt(levelScoreKey(*d, curLevel)));
     highScore = store.getInt(d->highScoreKey);
     diffDeltaTime = d->feedBase;
   }

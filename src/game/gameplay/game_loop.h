@@ -35,10 +35,9 @@ class GameLoop : public eng::BehaviourOf<GameLoop> {
   static inline eng::Ref failedSound;
 
   // Labels and fonts set on the scene object by the scene's set-up.
-  eng::Ref scoreGUI, menuGUI, resumeGameGUI, optionsGUI, optionsMusicGUI, optionsSoundsGUI,
-      optionsBackGUI, quitGameGUI, quitRUSureGUI, quitQuitGUI, quitCancelGUI, successGUI,
-      successNextLevelGUI, successQuitGUI, lastLevelGUI, lastLevelQuitGUI, failedGUI, failedRetryGUI,
-      failedQuitGUI;
+  eng::Ref scoreGUI, menuGUI, resumeGameGUI, optionsGUI, optionsMusicGUI, optionsSoundsGUI, optionsBackGUI,
+      quitGameGUI, quitRUSureGUI, quitQuitGUI, quitCancelGUI, successGUI, successNextLevelGUI, successQuitGUI,
+      lastLevelGUI, lastLevelQuitGUI, failedGUI, failedRetryGUI, failedQuitGUI;
   eng::FontId japaneseFont = 0;
   eng::MaterialId japaneseFontMaterial = 0;
   eng::Ref mainObject;
@@ -47,11 +46,10 @@ class GameLoop : public eng::BehaviourOf<GameLoop> {
   // same names. panelLabels() gives the objects in this order.
   static constexpr int kPanelLabelCount = 18;
   static constexpr std::array<std::string_view, kPanelLabelCount> kPanelLabelNames{
-      "menuGUI",           "resumeGameGUI",  "optionsGUI",       "optionsMusicGUI",
-      "optionsSoundsGUI",  "optionsBackGUI", "quitGameGUI",      "quitRUSureGUI",
-      "quitQuitGUI",       "quitCancelGUI",  "successGUI",       "successNextLevelGUI",
-      "successQuitGUI",    "lastLevelGUI",   "lastLevelQuitGUI", "failedGUI",
-      "failedRetryGUI",    "failedQuitGUI"};
+      "menuGUI",        "resumeGameGUI",       "optionsGUI",     "optionsMusicGUI", "optionsSoundsGUI",
+      "optionsBackGUI", "quitGameGUI",         "quitRUSureGUI",  "quitQuitGUI",     "quitCancelGUI",
+      "successGUI",     "successNextLevelGUI", "successQuitGUI", "lastLevelGUI",    "lastLevelQuitGUI",
+      "failedGUI",      "failedRetryGUI",      "failedQuitGUI"};
   std::array<eng::SceneObject*, kPanelLabelCount> panelLabels() const;
   // The field of a panel label by its name, or null.
   eng::Ref* panelLabelField(std::string_view name);

@@ -11,7 +11,9 @@ namespace {
 
 using nlohmann::json;
 
-json refJson(const eng::Ref& r) { return r ? json(r->name()) : json(nullptr); }
+json refJson(const eng::Ref& r) {
+  return r ? json(r->name()) : json(nullptr);
+}
 
 }  // namespace
 

@@ -73,8 +73,12 @@ bool resumeTestPasses(const eng::SavedStore& store) {
   return d && store.getInt(levelScoreKey(*d, 0)) != 0;
 }
 
-bool musicOn(const eng::SavedStore& store) { return store.getInt(kKeyMusic) == 1; }
-bool soundsOn(const eng::SavedStore& store) { return store.getInt(kKeySounds) == 1; }
+bool musicOn(const eng::SavedStore& store) {
+  return store.getInt(kKeyMusic) == 1;
+}
+bool soundsOn(const eng::SavedStore& store) {
+  return store.getInt(kKeySounds) == 1;
+}
 
 int storedSelectedLevel(const eng::SavedStore& store) {
   int level = store.getInt(kKeySelectedLevel);

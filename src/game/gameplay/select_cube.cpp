@@ -47,13 +47,11 @@ void SelectCube::scoreRemoval(const eng::SceneObject& cube, bool withEffect) {
     if (GameLoop::score < 10) return;
     GameLoop::score -= 10;
     if (withEffect)
-      if (eng::SceneObject* fx = cloneAndKeep(e, scoreExplosion, {-3.3f, 5.7f, 0.5f}))
-        fx->playEffect();
+      if (eng::SceneObject* fx = cloneAndKeep(e, scoreExplosion, {-3.3f, 5.7f, 0.5f})) fx->playEffect();
   } else {
     GameLoop::score += 100;
     if (withEffect)
-      if (eng::SceneObject* fx = cloneAndKeep(e, scoreExplosion, {-3.0f, 5.7f, 0.5f}))
-        fx->playEffect();
+      if (eng::SceneObject* fx = cloneAndKeep(e, scoreExplosion, {-3.0f, 5.7f, 0.5f})) fx->playEffect();
   }
 }
 
@@ -73,7 +71,9 @@ void SelectCube::removalEffects(const eng::SceneObject& cube) {
   if (burst) burst->playEffect();
 }
 
-void SelectCube::removeCube(eng::SceneObject& cube) { engine().destroy(cube); }
+void SelectCube::removeCube(eng::SceneObject& cube) {
+  engine().destroy(cube);
+}
 
 void SelectCube::onPressEnd() {
   if (GameLoop::gameState != "GAMEPLAY") return;

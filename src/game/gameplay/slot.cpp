@@ -12,7 +12,9 @@ constexpr float kLeftTurn = 75.0f, kRightTurn = 15.0f, kScale = 0.8f;
 
 }  // namespace
 
-float Slot::aspectFactor() const { return engine().screen().aspect() / 1.3333f; }
+float Slot::aspectFactor() const {
+  return engine().screen().aspect() / 1.3333f;
+}
 
 float Slot::feedInterval() {
   return (1.1f - static_cast<float>(GameLoop::curLevel) / 200.0f) *
@@ -58,8 +60,7 @@ void Slot::onFrame() {
         const bool left = d < kPlacesPerSide;
         const int row = left ? d : d - kPlacesPerSide;
         const eng::Vec3 entry{(left ? kEntryX : -kEntryX) * a, kTopY - kStepY * row, kDepth};
-        eng::SceneObject* cube =
-            e.clone(*tpl, entry, eng::euler(0, left ? kLeftTurn : kRightTurn, 0));
+        eng::SceneObject* cube = e.clone(*tpl, entry, eng::euler(0, left ? kLeftTurn : kRightTurn, 0));
         slots[static_cast<size_t>(d)] = cube;
         cube->setLocalScale({kScale, kScale, kScale});
       }

@@ -5,6 +5,5 @@
 #include "game/gameplay/slot.h"
 
 void Watch::onPressBegin() {
-  Slot::slotPrevTime =
-      engine().time().sceneTime - 1.4f * static_cast<float>(GameLoop::diffDeltaTime);
+  Slot::slotPrevTime = engine().time().sceneTime - 1.4f * static_cast<float>(GameLoop::diffDeltaTime);
 }

@@ -49,19 +49,19 @@ constexpr float kPauseDistance = 10.0f;
 
 eng::SceneObject& panel(eng::Engine& e, std::string_view name) {
   const SceneImages& img = sceneImages();
-  auto& p = layout::quad(e, name, {0, 0, inGameMenuButton::kHidden}, kBackdrop, kBackdropTint, -1,
-                         nullptr, 0);
+  auto& p =
+      layout::quad(e, name, {0, 0, inGameMenuButton::kHidden}, kBackdrop, kBackdropTint, -1, nullptr, 0);
   p.box({kBackdrop.x, kBackdrop.y, 0.02f});
   p.visual.order = 10;
-  auto& card = layout::quad(e, std::string(name) + "Card", {0, 0, kCardZ}, kCard, layout::kPanel,
-                            img.panel, &p, 0.18f);
+  auto& card = layout::quad(e, std::string(name) + "Card", {0, 0, kCardZ}, kCard, layout::kPanel, img.panel,
+                            &p, 0.18f);
   card.visual.order = 11;
   return p;
 }
 
 // Takes one of GameLoop's labels (parked out of view) onto `parent` at a local place.
-eng::SceneObject& caption(eng::Engine& e, std::string_view labelName, eng::SceneObject& parent,
-                          eng::Vec3 at, float size, eng::Color color = layout::kText) {
+eng::SceneObject& caption(eng::Engine& e, std::string_view labelName, eng::SceneObject& parent, eng::Vec3 at,
+                          float size, eng::Color color = layout::kText) {
   eng::SceneObject* l = e.find(labelName);
   if (!l) {
     l = &e.create(labelName);
@@ -76,8 +76,8 @@ eng::SceneObject& caption(eng::Engine& e, std::string_view labelName, eng::Scene
 }
 
 template <class Handler>
-Handler& button(eng::Engine& e, std::string_view name, eng::SceneObject& parent, eng::Vec2 at,
-                eng::Vec2 size, eng::Color tint, std::string_view labelName) {
+Handler& button(eng::Engine& e, std::string_view name, eng::SceneObject& parent, eng::Vec2 at, eng::Vec2 size,
+                eng::Color tint, std::string_view labelName) {
   auto& b = layout::button(e, name, {at.x, at.y, kButtonZ}, size, tint, sceneImages().button, &parent);
   b.visual.order = 12;
   caption(e, labelName, b, {0, 0, kOnButtonZ}, kButtonTextSize);
@@ -97,7 +97,8 @@ void placeInGameMenu(eng::Engine& e) {
   // Per button: its class, object name, panel, local x and y, size, tint, and the label it carries.
   auto& menu = panel(e, "In-GameMenuBackground");
   caption(e, "menuGUI", menu, {0, 1.05f, kTextZ}, kTitleSize, layout::kAccent);
-  button<InGameMenuResumeGame>(e, "ResumeGameButton", menu, {0, 0.38f}, kWideButton, kGoTint, "resumeGameGUI");
+  button<InGameMenuResumeGame>(e, "ResumeGameButton", menu, {0, 0.38f}, kWideButton, kGoTint,
+                               "resumeGameGUI");
   button<InGameMenuOptions>(e, "OptionsButton", menu, {0, -0.2f}, kWideButton, kButton, "optionsGUI");
   button<InGameMenuQuit>(e, "QuitGameButton", menu, {0, -0.78f}, kWideButton, kQuitTint, "quitGameGUI");
 

@@ -78,7 +78,9 @@ void inGameMenuButton::showOnly(int panel) {
   engine().markChanged();
 }
 
-void inGameMenuButton::onPressBegin() { pause(); }
+void inGameMenuButton::onPressBegin() {
+  pause();
+}
 
 void inGameMenuButton::pause() {
   if (GameLoop::gameState != kGameplay) return;

@@ -15,9 +15,12 @@ class inGameMenuButton : public eng::BehaviourOf<inGameMenuButton> {
   static constexpr float kHidden = 30.0f;
   static constexpr int kPanelCount = 6;
   // The panels' scene names, in the order every multi-panel move follows.
-  static constexpr std::array<std::string_view, kPanelCount> kPanelNames{
-      "In-GameMenuBackground", "In-GameMenuOptionsBackground", "In-GameMenuQuitBackground",
-      "Success",               "LastLevel",                    "Failed"};
+  static constexpr std::array<std::string_view, kPanelCount> kPanelNames{"In-GameMenuBackground",
+                                                                         "In-GameMenuOptionsBackground",
+                                                                         "In-GameMenuQuitBackground",
+                                                                         "Success",
+                                                                         "LastLevel",
+                                                                         "Failed"};
 
   // Found by name when the scene starts; a missing panel is skipped by every move.
   eng::Ref igmb, igmo, igmq, succ, llev, fail;

@@ -15,10 +15,14 @@ namespace {
 constexpr std::string_view kGameplay = "GAMEPLAY";
 constexpr std::string_view kGamePaused = "GAMEPAUSED";
 
-bool paused() { return GameLoop::gameState == kGamePaused; }
+bool paused() {
+  return GameLoop::gameState == kGamePaused;
+}
 
 // Turns the elapsed time the pause left in the feed clock back into a stamp.
-void restoreFeedStamp(eng::Engine& e) { Slot::slotPrevTime = e.time().sceneTime - Slot::slotPrevTime; }
+void restoreFeedStamp(eng::Engine& e) {
+  Slot::slotPrevTime = e.time().sceneTime - Slot::slotPrevTime;
+}
 
 void showEntry(const eng::Ref& label, int entry) {
   if (eng::SceneObject* o = label.get())
@@ -57,9 +61,13 @@ void InGameMenuQuitQuit::onPressBegin() {
   leaveForMainMenu(engine());
 }
 
-void inGameMenuOptionsBack::onPressEnd() { GameLoop::inGameMenuState = "MAIN"; }
+void inGameMenuOptionsBack::onPressEnd() {
+  GameLoop::inGameMenuState = "MAIN";
+}
 
-void inGameMenuOptionsMusic::onSceneStart() { msc = engine().find("Soundtrack"); }
+void inGameMenuOptionsMusic::onSceneStart() {
+  msc = engine().find("Soundtrack");
+}
 
 void inGameMenuOptionsMusic::onPressEnd() {
   eng::SceneObject* soundtrack = msc.get();
@@ -96,9 +104,13 @@ void SuccessNextLevel::onPressBegin() {
   GameLoop::gameState = kGameplay;
 }
 
-void SuccessQuit::onPressBegin() { leaveForMainMenu(engine()); }
+void SuccessQuit::onPressBegin() {
+  leaveForMainMenu(engine());
+}
 
-void LastLevelQuit::onPressBegin() { leaveForMainMenu(engine()); }
+void LastLevelQuit::onPressBegin() {
+  leaveForMainMenu(engine());
+}
 
 void FailedTryAgain::onPressBegin() {
   OAM::RequestInterstitial();
@@ -106,4 +118,6 @@ void FailedTryAgain::onPressBegin() {
   GameLoop::gameState = kGameplay;
 }
 
-void FailedQuit::onPressBegin() { leaveForMainMenu(engine()); }
+void FailedQuit::onPressBegin() {
+  leaveForMainMenu(engine());
+}

@@ -1,11 +1,10 @@
 // Layout of the monetization objects in the language scene and the main menu.
-#include "game/monetization/monetization.h"
-
 #include <string>
 
 #include "engine/scene/engine.h"
 #include "engine/services/ad_review_host.h"
 #include "game/monetization/cross_promo.h"
+#include "game/monetization/monetization.h"
 #include "game/monetization/oam.h"
 #include "game/monetization/pulse_more_games.h"
 #include "game/monetization/review_handler.h"

@@ -17,7 +17,9 @@ namespace {
 
 eng::AdSdk* gSdk = nullptr;
 
-const char* yesNo(bool b) { return b ? "true" : "false"; }
+const char* yesNo(bool b) {
+  return b ? "true" : "false";
+}
 
 std::string joined(const std::vector<std::string>* list) {
   std::string out;
@@ -45,13 +47,21 @@ std::string revenue(AdType type) {
 
 }  // namespace
 
-void OAM::useSdk(eng::AdSdk* sdk) { gSdk = sdk; }
+void OAM::useSdk(eng::AdSdk* sdk) {
+  gSdk = sdk;
+}
 
-eng::AdSdk* OAM::sdk() { return gSdk; }
+eng::AdSdk* OAM::sdk() {
+  return gSdk;
+}
 
-void OAM::onCreate() { object().keepOnSceneLoad(); }
+void OAM::onCreate() {
+  object().keepOnSceneLoad();
+}
 
-void OAM::onSceneStart() { AdsInit(); }
+void OAM::onSceneStart() {
+  AdsInit();
+}
 
 void OAM::onDestroy() {
   if (!gSdk) return;
@@ -121,33 +131,65 @@ void OAM::OnBannerLoaded(int height, bool isPrecache) {
   write("OnBannerLoaded: height " + std::to_string(height) + ", precache " + yesNo(isPrecache) +
         revenue(AdType::Banner));
 }
-void OAM::OnBannerFailedToLoad() { write("OnBannerFailedToLoad"); }
-void OAM::OnBannerShown() { write("OnBannerShown"); }
-void OAM::OnBannerShowFailed() { write("OnBannerShowFailed"); }
-void OAM::OnBannerClicked() { write("OnBannerClicked"); }
-void OAM::OnBannerExpired() { write("OnBannerExpired"); }
+void OAM::OnBannerFailedToLoad() {
+  write("OnBannerFailedToLoad");
+}
+void OAM::OnBannerShown() {
+  write("OnBannerShown");
+}
+void OAM::OnBannerShowFailed() {
+  write("OnBannerShowFailed");
+}
+void OAM::OnBannerClicked() {
+  write("OnBannerClicked");
+}
+void OAM::OnBannerExpired() {
+  write("OnBannerExpired");
+}
 
 void OAM::OnInterstitialLoaded(bool isPrecache) {
   write(std::string("OnInterstitialLoaded: precache ") + yesNo(isPrecache) + revenue(AdType::Interstitial));
 }
-void OAM::OnInterstitialFailedToLoad() { write("OnInterstitialFailedToLoad"); }
-void OAM::OnInterstitialShowFailed() { write("OnInterstitialShowFailed"); }
-void OAM::OnInterstitialShown() { write("OnInterstitialShown"); }
-void OAM::OnInterstitialClosed() { write("OnInterstitialClosed"); }
-void OAM::OnInterstitialClicked() { write("OnInterstitialClicked"); }
-void OAM::OnInterstitialExpired() { write("OnInterstitialExpired"); }
+void OAM::OnInterstitialFailedToLoad() {
+  write("OnInterstitialFailedToLoad");
+}
+void OAM::OnInterstitialShowFailed() {
+  write("OnInterstitialShowFailed");
+}
+void OAM::OnInterstitialShown() {
+  write("OnInterstitialShown");
+}
+void OAM::OnInterstitialClosed() {
+  write("OnInterstitialClosed");
+}
+void OAM::OnInterstitialClicked() {
+  write("OnInterstitialClicked");
+}
+void OAM::OnInterstitialExpired() {
+  write("OnInterstitialExpired");
+}
 
 void OAM::OnRewardedVideoLoaded(bool isPrecache) {
   write(std::string("OnRewardedVideoLoaded: precache ") + yesNo(isPrecache) + revenue(AdType::RewardedVideo));
 }
-void OAM::OnRewardedVideoFailedToLoad() { write("OnRewardedVideoFailedToLoad"); }
-void OAM::OnRewardedVideoShowFailed() { write("OnRewardedVideoShowFailed"); }
-void OAM::OnRewardedVideoShown() { write("OnRewardedVideoShown"); }
+void OAM::OnRewardedVideoFailedToLoad() {
+  write("OnRewardedVideoFailedToLoad");
+}
+void OAM::OnRewardedVideoShowFailed() {
+  write("OnRewardedVideoShowFailed");
+}
+void OAM::OnRewardedVideoShown() {
+  write("OnRewardedVideoShown");
+}
 void OAM::OnRewardedVideoFinished(double amount, std::string_view currency) {
   write("OnRewardedVideoFinished: amount " + number(amount) + ", currency " + std::string(currency));
 }
 void OAM::OnRewardedVideoClosed(bool finished) {
   write(std::string("OnRewardedVideoClosed: finished ") + yesNo(finished));
 }
-void OAM::OnRewardedVideoExpired() { write("OnRewardedVideoExpired"); }
-void OAM::OnRewardedVideoClicked() { write("OnRewardedVideoClicked"); }
+void OAM::OnRewardedVideoExpired() {
+  write("OnRewardedVideoExpired");
+}
+void OAM::OnRewardedVideoClicked() {
+  write("OnRewardedVideoClicked");
+}

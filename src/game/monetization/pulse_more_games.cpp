@@ -11,4 +11,6 @@ void PulseMoreGames::onFrame() {
   object().setLocalScale({s.x + d, s.y + d, 0});
 }
 
-void PulseMoreGames::onPressEnd() { engine().services().openLink(developerPageLink()); }
+void PulseMoreGames::onPressEnd() {
+  engine().services().openLink(developerPageLink());
+}

@@ -7,9 +7,13 @@ namespace {
 eng::ReviewService* gService = nullptr;
 }
 
-void ReviewHandler::useService(eng::ReviewService* service) { gService = service; }
+void ReviewHandler::useService(eng::ReviewService* service) {
+  gService = service;
+}
 
-eng::ReviewService* ReviewHandler::service() { return gService; }
+eng::ReviewService* ReviewHandler::service() {
+  return gService;
+}
 
 void ReviewHandler::onSceneStart() {
   eng::SavedStore& store = engine().store();

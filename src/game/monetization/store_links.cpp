@@ -50,7 +50,9 @@ std::string developerPageLink(std::string_view host, std::string_view developerN
   return "https://" + std::string(host) + "/store/apps/developer?id=" + urlEncode(developerName);
 }
 
-std::string productPageLink(std::string_view productId) { return "market://details?id=" + urlEncode(productId); }
+std::string productPageLink(std::string_view productId) {
+  return "market://details?id=" + urlEncode(productId);
+}
 
 const std::string& developerPageLink() {
   static const std::string link = developerPageLink(CUBETRIO_STORE_HOST, CUBETRIO_DEVELOPER_NAME);

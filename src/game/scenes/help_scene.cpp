@@ -16,7 +16,8 @@ void setupHelp(eng::Engine& e) {
   help.label->characterSize = 5.0f;  // base scale 0.1 gives 0.5-unit lines; some languages shrink x
   help.setLocalScale({-0.1f, 0.11f, 0});
 
-  auto& cont = layout::button(e, "ContinueButton", {-4.9f, -4.2f, -8.5f}, {4.2f, 1.1f}, layout::kButton, img.button);
+  auto& cont =
+      layout::button(e, "ContinueButton", {-4.9f, -4.2f, -8.5f}, {4.2f, 1.1f}, layout::kButton, img.button);
   cont.add<Continue>();
   auto& contLabel = layout::label(e, "ContinueText", "", {0, 0, 0.05f}, 0.55f, &cont);
 

@@ -17,8 +17,8 @@ void setupLanguage(eng::Engine& e) {
   layout::camera(e);
 
   // The prompt in every language at once: no language is chosen yet.
-  layout::label(e, "LanguagePrompt", localizedText(texts, LanguageSceneEntry::prompt, 0),
-                {0, 3.6f, -7}, 0.7f, nullptr, layout::kAccent);
+  layout::label(e, "LanguagePrompt", localizedText(texts, LanguageSceneEntry::prompt, 0), {0, 3.6f, -7}, 0.7f,
+                nullptr, layout::kAccent);
 
   struct Flag {
     const char* name;
@@ -26,7 +26,7 @@ void setupLanguage(eng::Engine& e) {
   };
   //  object        position (x is mirrored: +x is the left of the view)
   const Flag flags[] = {
-      {"Flag_UKUS", 4.5f, 1.2f}, {"Flag_JP", 1.5f, 1.2f}, {"Flag_ES", -1.5f, 1.2f},
+      {"Flag_UKUS", 4.5f, 1.2f}, {"Flag_JP", 1.5f, 1.2f},  {"Flag_ES", -1.5f, 1.2f},
       {"Flag_DE", -4.5f, 1.2f},  {"Flag_HU", 3.0f, -2.0f}, {"Flag_FR", 0.0f, -2.0f},
       {"Flag_IT", -3.0f, -2.0f},
   };
@@ -35,9 +35,9 @@ void setupLanguage(eng::Engine& e) {
     auto& flag = layout::button(e, f.name, {f.x, f.y, -7}, {2.4f, 1.6f}, {1, 1, 1, 1}, img.flags[i]);
     flag.visual.cornerRadius = 0.15f;
     flag.add<OnClick>();
-    auto& name = layout::label(e, std::string(f.name) + "Name",
-                               localizedText(texts, LanguageSceneEntry::ownName, i),
-                               {f.x, f.y - 1.25f, -7}, 0.42f);
+    auto& name =
+        layout::label(e, std::string(f.name) + "Name", localizedText(texts, LanguageSceneEntry::ownName, i),
+                      {f.x, f.y - 1.25f, -7}, 0.42f);
     if (usesJapaneseFont(i)) name.label->font = 1;
   }
 

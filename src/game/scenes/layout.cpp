@@ -24,8 +24,8 @@ eng::SceneObject& label(eng::Engine& e, std::string_view name, std::string_view 
   return l;
 }
 
-eng::SceneObject& quad(eng::Engine& e, std::string_view name, eng::Vec3 at, eng::Vec2 size,
-                       eng::Color tint, int image, eng::SceneObject* parent, float corner) {
+eng::SceneObject& quad(eng::Engine& e, std::string_view name, eng::Vec3 at, eng::Vec2 size, eng::Color tint,
+                       int image, eng::SceneObject* parent, float corner) {
   auto& q = e.create(name, parent).at(at.x, at.y, at.z);
   q.visual.kind = eng::VisualKind::Quad;
   q.visual.size = size;
@@ -35,8 +35,8 @@ eng::SceneObject& quad(eng::Engine& e, std::string_view name, eng::Vec3 at, eng:
   return q;
 }
 
-eng::SceneObject& button(eng::Engine& e, std::string_view name, eng::Vec3 at, eng::Vec2 size,
-                         eng::Color tint, int image, eng::SceneObject* parent) {
+eng::SceneObject& button(eng::Engine& e, std::string_view name, eng::Vec3 at, eng::Vec2 size, eng::Color tint,
+                         int image, eng::SceneObject* parent) {
   auto& b = quad(e, name, at, size, tint, image, parent, 0.25f * std::min(size.x, size.y));
   b.box({size.x, size.y, 0.1f});
   return b;

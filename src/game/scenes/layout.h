@@ -12,17 +12,15 @@ eng::SceneObject& camera(eng::Engine& e, eng::Color clear = {0.07f, 0.08f, 0.13f
 
 // A text label centred at (x, y, z); `size` is the height of one line in world units.
 eng::SceneObject& label(eng::Engine& e, std::string_view name, std::string_view text, eng::Vec3 at,
-                        float size, eng::SceneObject* parent = nullptr,
-                        eng::Color color = {1, 1, 1, 1});
+                        float size, eng::SceneObject* parent = nullptr, eng::Color color = {1, 1, 1, 1});
 
 // A rounded, tinted quad.
-eng::SceneObject& quad(eng::Engine& e, std::string_view name, eng::Vec3 at, eng::Vec2 size,
-                       eng::Color tint, int image = -1, eng::SceneObject* parent = nullptr,
-                       float corner = 0.2f);
+eng::SceneObject& quad(eng::Engine& e, std::string_view name, eng::Vec3 at, eng::Vec2 size, eng::Color tint,
+                       int image = -1, eng::SceneObject* parent = nullptr, float corner = 0.2f);
 
 // A quad that can be pressed: a box collider over it, a little thicker than nothing.
-eng::SceneObject& button(eng::Engine& e, std::string_view name, eng::Vec3 at, eng::Vec2 size,
-                         eng::Color tint, int image = -1, eng::SceneObject* parent = nullptr);
+eng::SceneObject& button(eng::Engine& e, std::string_view name, eng::Vec3 at, eng::Vec2 size, eng::Color tint,
+                         int image = -1, eng::SceneObject* parent = nullptr);
 
 // Button colours shared by every scene.
 inline constexpr eng::Color kButton{0.20f, 0.50f, 0.86f, 1};

@@ -7,9 +7,9 @@
 #include "game/gameplay/saved_keys.h"
 #include "game/main_menu/main_menu_buttons.h"
 #include "game/main_menu/menu_loop.h"
+#include "game/monetization/monetization.h"
 #include "game/scenes/layout.h"
 #include "game/scenes/scene_images.h"
-#include "game/monetization/monetization.h"
 #include "game/scenes/scenes.h"
 
 namespace {

@@ -14,14 +14,20 @@
 
 namespace {
 
-constexpr const char* kPanels[] = {"In-GameMenuBackground", "In-GameMenuOptionsBackground",
-                                   "In-GameMenuQuitBackground", "Success", "LastLevel", "Failed"};
+constexpr const char* kPanels[] = {"In-GameMenuBackground",
+                                   "In-GameMenuOptionsBackground",
+                                   "In-GameMenuQuitBackground",
+                                   "Success",
+                                   "LastLevel",
+                                   "Failed"};
 constexpr const char* kGameStates[] = {"GAMEPLAY", "LEVELFINISHED", "GAMEFAILED", "GAMEPAUSED"};
 constexpr const char* kMenuStates[] = {"MAIN", "OPTIONS", "QUIT", "SUCCESS", "FAILED", "LASTLEVELDONE"};
 constexpr const char* kDifficulties[] = {"Easy", "Normal", "Hard"};
 constexpr int kSizes[][2] = {{1280, 720}, {1024, 768}, {720, 1280}, {1920, 1080}, {800, 600}};
 
-bool finite(eng::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(eng::Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 template <size_t N>
 bool oneOf(const std::string& s, const char* const (&set)[N]) {
@@ -63,9 +69,9 @@ bool keyInSchema(std::string_view key, bool isInt, int32_t i, std::string_view s
   if (key == "SelectedLevel" || key == "UnlockedLevel") return intIn(0, 44);
   if (key == "PRIVACY" || key == "isCrossPromoInstalled") return intIn(1, 1);
   if (key == "REVIEW") return intIn(1, INT32_MAX);
-  if (key == "Scene")
-    return !isInt && (s == "MainMenu" || s == "LevelSelect" || s == "Game" || s == "Help");
-  if (key.rfind("HighScore", 0) == 0) return oneOf(std::string(key.substr(9)), kDifficulties) && intIn(0, INT32_MAX);
+  if (key == "Scene") return !isInt && (s == "MainMenu" || s == "LevelSelect" || s == "Game" || s == "Help");
+  if (key.rfind("HighScore", 0) == 0)
+    return oneOf(std::string(key.substr(9)), kDifficulties) && intIn(0, INT32_MAX);
   for (const char* d : kDifficulties) {
     std::string prefix = std::string("LevelHS") + d;
     if (key.rfind(prefix, 0) == 0 && key.size() > prefix.size()) {
@@ -123,8 +129,7 @@ void SoakMonkey::startGesture(eng::Engine& e, int frame) {
     float dx = (random_.unit() - 0.5f) * w * 0.6f, dy = (random_.unit() - 0.5f) * h * 0.6f;
     int steps = random_.range(1, 6);
     schedule({frame, 0, 0, 0, x, y});
-    for (int i = 1; i <= steps; ++i)
-      schedule({frame + i, 0, 0, 1, x + dx * i / steps, y + dy * i / steps});
+    for (int i = 1; i <= steps; ++i) schedule({frame + i, 0, 0, 1, x + dx * i / steps, y + dy * i / steps});
     schedule({frame + steps + 1, 0, 0, 3, x + dx, y + dy});
     busyUntil_ = frame + steps + 2;
     note(frame, "swipe");
@@ -233,10 +238,12 @@ bool SoakMonkey::checkGame(eng::Engine& e, int frame, std::string& report) {
     eng::SceneObject* p = e.find(name);
     if (!p) continue;
     float z = p->position().z;
-    if (z != 0.0f && z != 30.0f) return fail(frame, std::string(name) + " at depth " + std::to_string(z), report);
+    if (z != 0.0f && z != 30.0f)
+      return fail(frame, std::string(name) + " at depth " + std::to_string(z), report);
     inView += z == 0.0f;
   }
-  if (gs == "GAMEPAUSED" && inView > 1) return fail(frame, std::to_string(inView) + " panels in view", report);
+  if (gs == "GAMEPAUSED" && inView > 1)
+    return fail(frame, std::to_string(inView) + " panels in view", report);
   for (const eng::Ref& r : Slot::slots)
     if (eng::SceneObject* c = r.get())
       if (c->name().rfind("Tile", 0) != 0) return fail(frame, "container place holds " + c->name(), report);
@@ -301,8 +308,10 @@ bool SoakMonkey::afterFrame(eng::Engine& e, int frame, std::string& report) {
     long count = static_cast<long>(e.objectCount());
     if (mainMenuBaseline_ < 0) mainMenuBaseline_ = count;
     if (count != mainMenuBaseline_)
-      return fail(frame, "main menu holds " + std::to_string(count) + " objects, first visit " +
-                             std::to_string(mainMenuBaseline_), report);
+      return fail(frame,
+                  "main menu holds " + std::to_string(count) + " objects, first visit " +
+                      std::to_string(mainMenuBaseline_),
+                  report);
   }
   if (!checkObjects(e, frame, report) || !checkGame(e, frame, report) || !checkStore(e, frame, report))
     return false;

@@ -33,8 +33,8 @@ bool collect(CharacterTable& tool, std::string_view utf8) {
 }
 
 std::string tooManyMessage(const std::string& inPath) {
-  return "character table: '" + inPath + "' holds more than " +
-         std::to_string(CharacterTable::kCapacity) + " distinct characters; nothing written";
+  return "character table: '" + inPath + "' holds more than " + std::to_string(CharacterTable::kCapacity) +
+         " distinct characters; nothing written";
 }
 
 }  // namespace
@@ -101,7 +101,6 @@ int characterTableMain(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", result.error.c_str());
     return 1;
   }
-  std::printf("character table: %zu distinct characters written to '%s'\n", result.distinct,
-              outPath.c_str());
+  std::printf("character table: %zu distinct characters written to '%s'\n", result.distinct, outPath.c_str());
   return 0;
 }

@@ -17,7 +17,9 @@ void PrivacyPolicy::onSceneStart() {
   if (engine().store().has("PRIVACY")) engine().openScene(1);
 }
 
-void PrivacyPolicy::onPrivacyPolicy() { engine().services().openLink(privacyPolicyUrl()); }
+void PrivacyPolicy::onPrivacyPolicy() {
+  engine().services().openLink(privacyPolicyUrl());
+}
 
 void PrivacyPolicy::onAccept() {
   eng::SceneObject* t = acceptedToggle.get();

@@ -8,8 +8,8 @@ class PrivacyPolicy : public eng::BehaviourOf<PrivacyPolicy> {
  public:
   static constexpr std::string_view kName = "PrivacyPolicy";
 
-  eng::Ref acceptedToggle;   // the check box "IAccept"
-  eng::Ref continueButton;   // the push button "ContinueButton"
+  eng::Ref acceptedToggle;  // the check box "IAccept"
+  eng::Ref continueButton;  // the push button "ContinueButton"
 
   void onSceneStart() override;
   void onPrivacyPolicy();

@@ -4,7 +4,9 @@
 #include "game/gameplay/saved_keys.h"
 #include "game/startup/scene_flow.h"
 
-void SelectLanguage::onCreate() { engine().services().setSleepTimeout(0); }
+void SelectLanguage::onCreate() {
+  engine().services().setSleepTimeout(0);
+}
 
 void SelectLanguage::onSceneStart() {
   runFirstRunStep(engine().store());

@@ -22,7 +22,9 @@ std::vector<std::string> collectStrings() {
   return all;
 }
 
-bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+bool isControl(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+}
 
 std::u32string collectGlyphs() {
   std::u32string glyphs;

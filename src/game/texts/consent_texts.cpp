@@ -9,13 +9,13 @@ namespace {
 
 const char* const kTexts[] = {
     // 0: title
-    "Privacy",  // en
-    "プライバシー",  // ja
-    "Privacidad",  // es
-    "Datenschutz",  // de
-    "Adatvédelem",  // hu
+    "Privacy",          // en
+    "プライバシー",     // ja
+    "Privacidad",       // es
+    "Datenschutz",      // de
+    "Adatvédelem",      // hu
     "Confidentialité",  // fr
-    "Privacy",  // it
+    "Privacy",          // it
     // 1: body
     // en
     "This game shows advertisements and saves your\n"
@@ -45,33 +45,35 @@ const char* const kTexts[] = {
     "progressi su questo dispositivo. Leggi la nostra\n"
     "informativa sulla privacy e accettala per giocare.",
     // 2: accept
-    "I accept",  // en
-    "同意します",  // ja
-    "Acepto",  // es
-    "Ich stimme zu",  // de
-    "Elfogadom",  // hu
+    "I accept",        // en
+    "同意します",      // ja
+    "Acepto",          // es
+    "Ich stimme zu",   // de
+    "Elfogadom",       // hu
     "J\u2019accepte",  // fr
-    "Accetto",  // it
+    "Accetto",         // it
     // 3: continueLabel
-    "Continue",  // en
-    "次へ",  // ja
+    "Continue",   // en
+    "次へ",       // ja
     "Continuar",  // es
-    "Weiter",  // de
-    "Tovább",  // hu
+    "Weiter",     // de
+    "Tovább",     // hu
     "Continuer",  // fr
-    "Continua",  // it
+    "Continua",   // it
     // 4: privacyPolicy
-    "Privacy Policy",  // en
-    "プライバシーポリシー",  // ja
-    "Política de privacidad",  // es
-    "Datenschutzerklärung",  // de
-    "Adatvédelmi irányelvek",  // hu
+    "Privacy Policy",                // en
+    "プライバシーポリシー",          // ja
+    "Política de privacidad",        // es
+    "Datenschutzerklärung",          // de
+    "Adatvédelmi irányelvek",        // hu
     "Politique de confidentialité",  // fr
-    "Informativa sulla privacy",  // it
+    "Informativa sulla privacy",     // it
 };
 
 static_assert(std::size(kTexts) == ConsentEntry::count * kLanguageCount);
 
 }  // namespace
 
-std::vector<std::string> consentTexts() { return {std::begin(kTexts), std::end(kTexts)}; }
+std::vector<std::string> consentTexts() {
+  return {std::begin(kTexts), std::end(kTexts)};
+}

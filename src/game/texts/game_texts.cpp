@@ -11,102 +11,102 @@ namespace {
 // (U+3000), the ellipsis (U+2026) and the typographic apostrophe (U+2019).
 const char* const kTexts[] = {
     // 0: menuGUI
-    "Menu",  // en
+    "Menu",      // en
     "メニュー",  // ja
-    "Menú",  // es
-    "Menü",  // de
-    "Menü",  // hu
-    "Menu",  // fr
-    "Menù",  // it
+    "Menú",      // es
+    "Menü",      // de
+    "Menü",      // hu
+    "Menu",      // fr
+    "Menù",      // it
     // 1: resumeGameGUI
-    "Resume Game",  // en
-    "ゲーム再開する",  // ja
-    "Continuar Juego",  // es
+    "Resume Game",       // en
+    "ゲーム再開する",    // ja
+    "Continuar Juego",   // es
     "Spiel fortsetzen",  // de
-    "Folytatás",  // hu
+    "Folytatás",         // hu
     "Reprendre le Jeu",  // fr
     "Riprendi partita",  // it
     // 2: optionsGUI
-    "Options",  // en
-    "オプション",  // ja
-    "Opciones",  // es
-    "Optionen",  // de
+    "Options",      // en
+    "オプション",   // ja
+    "Opciones",     // es
+    "Optionen",     // de
     "Beállítások",  // hu
-    "Options",  // fr
-    "Opzioni",  // it
+    "Options",      // fr
+    "Opzioni",      // it
     // 3: quitGameGUI
-    "Quit Game",  // en
+    "Quit Game",         // en
     "ゲームを中止する",  // ja
-    "Abandonar Juego",  // es
-    "Spiel beenden",  // de
-    "Kilépés",  // hu
-    "Quitter le Jeu",  // fr
-    "Termina partita",  // it
+    "Abandonar Juego",   // es
+    "Spiel beenden",     // de
+    "Kilépés",           // hu
+    "Quitter le Jeu",    // fr
+    "Termina partita",   // it
     // 4: quitRUSureGUI
-    "Are you sure you want to quit?",  // en
-    "本当に中止してもよろしいですか？",  // ja
+    "Are you sure you want to quit?",           // en
+    "本当に中止してもよろしいですか？",         // ja
     "¿Estás seguro de que quieres abandonar?",  // es
     // de
     ("Bist du sicher, dass du\n"
      "das Spiel beenden möchtest?"),
-    "Biztos, hogy ki akar lépni?",  // hu
+    "Biztos, hogy ki akar lépni?",           // hu
     "Voulez-Vous Vraiment Quitter le Jeu?",  // fr
-    "Sei sicuro di voler terminare?",  // it
+    "Sei sicuro di voler terminare?",        // it
     // 5: quitQuitGUI
-    "Quit",  // en
-    "中止",  // ja
+    "Quit",       // en
+    "中止",       // ja
     "Abandonar",  // es
-    "Beenden",  // de
-    "Kilép",  // hu
-    "Quitter",  // fr
-    "Termina",  // it
+    "Beenden",    // de
+    "Kilép",      // hu
+    "Quitter",    // fr
+    "Termina",    // it
     // 6: quitCancelGUI
-    "Cancel",  // en
+    "Cancel",      // en
     "キャンセル",  // ja
-    "Cancelar",  // es
-    "Abbrechen",  // de
-    "Mégsem",  // hu
-    "Annuler",  // fr
-    "Annulla",  // it
+    "Cancelar",    // es
+    "Abbrechen",   // de
+    "Mégsem",      // hu
+    "Annuler",     // fr
+    "Annulla",     // it
     // 7: optionsMusicGUI (music on)
-    "Music On",  // en
+    "Music On",                // en
     "ミュージック\u3000オン",  // ja
-    "Encender Música",  // es
-    "Musik an",  // de
-    "Zene Be",  // hu
-    "Avec Musique",  // fr
-    "Musica accesa",  // it
+    "Encender Música",         // es
+    "Musik an",                // de
+    "Zene Be",                 // hu
+    "Avec Musique",            // fr
+    "Musica accesa",           // it
     // 8: optionsMusicGUI (music off)
-    "Music Off",  // en
+    "Music Off",               // en
     "ミュージック\u3000オフ",  // ja
-    "Apagar Música",  // es
-    "Musik aus",  // de
-    "Zene Ki",  // hu
-    "Sans Musique",  // fr
-    "Musica spenta",  // it
+    "Apagar Música",           // es
+    "Musik aus",               // de
+    "Zene Ki",                 // hu
+    "Sans Musique",            // fr
+    "Musica spenta",           // it
     // 9: optionsSoundsGUI (sounds on)
-    "Sounds On",  // en
+    "Sounds On",           // en
     "サウンド\u3000オン",  // ja
-    "Encender Sonido",  // es
-    "Ton an",  // de
-    "Hangok Be",  // hu
-    "Avec Sons",  // fr
-    "Attiva suoni",  // it
+    "Encender Sonido",     // es
+    "Ton an",              // de
+    "Hangok Be",           // hu
+    "Avec Sons",           // fr
+    "Attiva suoni",        // it
     // 10: optionsSoundsGUI (sounds off)
-    "Sounds Off",  // en
+    "Sounds Off",          // en
     "サウンド\u3000オフ",  // ja
-    "Apagar Sonido",  // es
-    "Ton aus",  // de
-    "Hangok Ki",  // hu
-    "Sans Sons",  // fr
-    "Disattiva suoni",  // it
+    "Apagar Sonido",       // es
+    "Ton aus",             // de
+    "Hangok Ki",           // hu
+    "Sans Sons",           // fr
+    "Disattiva suoni",     // it
     // 11: optionsBackGUI
-    "Back",  // en
-    "戻る",  // ja
-    "Atrás",  // es
-    "Zurück",  // de
-    "Vissza",  // hu
-    "Retour",  // fr
+    "Back",      // en
+    "戻る",      // ja
+    "Atrás",     // es
+    "Zurück",    // de
+    "Vissza",    // hu
+    "Retour",    // fr
     "Indietro",  // it
     // 12: successGUI
     // en
@@ -116,7 +116,7 @@ const char* const kTexts[] = {
     ("おめでとうございます！\n"
      "あなたはこのレベルをクリアーしました。"),
     "¡Felicitaciones! Has finalizado el nivel.",  // es
-    "Glückwunsch! Du hast das Level beendet.",  // de
+    "Glückwunsch! Du hast das Level beendet.",    // de
     // hu
     ("Gratulálok!\n"
      "Sikeresen befejezte a szintet."),
@@ -127,21 +127,21 @@ const char* const kTexts[] = {
     ("Congratulazioni!\n"
      "Hai finito il livello."),
     // 13: successNextLevelGUI
-    "Next Level",  // en
-    "次のレベル",  // ja
-    "Próximo Nivel",  // es
-    "Nächstes Level",  // de
-    "Következő Pálya",  // hu
-    "Prochain Niveau",  // fr
+    "Next Level",        // en
+    "次のレベル",        // ja
+    "Próximo Nivel",     // es
+    "Nächstes Level",    // de
+    "Következő Pálya",   // hu
+    "Prochain Niveau",   // fr
     "Prossimo livello",  // it
     // 14: successQuitGUI
-    "Quit",  // en
-    "中止",  // ja
+    "Quit",       // en
+    "中止",       // ja
     "Abandonar",  // es
-    "Beenden",  // de
-    "Kilépés",  // hu
-    "Quitter",  // fr
-    "Termina",  // it
+    "Beenden",    // de
+    "Kilépés",    // hu
+    "Quitter",    // fr
+    "Termina",    // it
     // 15: lastLevelGUI
     // en
     ("Congratulations!\n"
@@ -165,41 +165,43 @@ const char* const kTexts[] = {
     ("Congratulazioni!\n"
      "Hai terminato tutti i livelli."),
     // 16: lastLevelQuitGUI
-    "Quit",  // en
-    "中止",  // ja
+    "Quit",       // en
+    "中止",       // ja
     "Abandonar",  // es
-    "Beenden",  // de
-    "Kilépés",  // hu
-    "Quitter",  // fr
-    "Termina",  // it
+    "Beenden",    // de
+    "Kilépés",    // hu
+    "Quitter",    // fr
+    "Termina",    // it
     // 17: failedGUI
-    "Oh, no... Try it again!",  // en
-    "残念。もう一度チャレンジする。",  // ja
-    "Oh, no\u2026 Inténtalo de nuevo",  // es
+    "Oh, no... Try it again!",                     // en
+    "残念。もう一度チャレンジする。",              // ja
+    "Oh, no\u2026 Inténtalo de nuevo",             // es
     "Oh, nein\u2026 Versuche\u2019s noch einmal",  // de
-    "Óh, nem... Próbálja újra!",  // hu
-    "Oh, Non\u2026 Essayez de nouveau",  // fr
-    "Oh, no... Riprovaci",  // it
+    "Óh, nem... Próbálja újra!",                   // hu
+    "Oh, Non\u2026 Essayez de nouveau",            // fr
+    "Oh, no... Riprovaci",                         // it
     // 18: failedRetryGUI
-    "Retry",  // en
+    "Retry",             // en
     "再チャレンジする",  // ja
-    "Reintentar",  // es
-    "Wiederholen",  // de
-    "Újra",  // hu
-    "Refaire",  // fr
-    "Riprova",  // it
+    "Reintentar",        // es
+    "Wiederholen",       // de
+    "Újra",              // hu
+    "Refaire",           // fr
+    "Riprova",           // it
     // 19: failedQuitGUI
-    "Quit",  // en
-    "中止",  // ja
+    "Quit",       // en
+    "中止",       // ja
     "Abandonar",  // es
-    "Beenden",  // de
-    "Kilépés",  // hu
-    "Quitter",  // fr
-    "Termina",  // it
+    "Beenden",    // de
+    "Kilépés",    // hu
+    "Quitter",    // fr
+    "Termina",    // it
 };
 
 static_assert(std::size(kTexts) == GameSceneEntry::count * kLanguageCount);
 
 }  // namespace
 
-std::vector<std::string> gameSceneTexts() { return {std::begin(kTexts), std::end(kTexts)}; }
+std::vector<std::string> gameSceneTexts() {
+  return {std::begin(kTexts), std::end(kTexts)};
+}

@@ -96,17 +96,19 @@ const char* const kTexts[] = {
      "Clicca l'icona dell'orologio se\n"
      "hai bisogno di nuovi cubi."),
     // 1: helpContinueGUI
-    "Continue",  // en
+    "Continue",        // en
     "コンティニュー",  // ja
-    "Continuar",  // es
-    "Fortfahren",  // de
-    "Tovább",  // hu
-    "Continuer",  // fr
-    "Continua",  // it
+    "Continuar",       // es
+    "Fortfahren",      // de
+    "Tovább",          // hu
+    "Continuer",       // fr
+    "Continua",        // it
 };
 
 static_assert(std::size(kTexts) == HelpEntry::count * kLanguageCount);
 
 }  // namespace
 
-std::vector<std::string> helpTexts() { return {std::begin(kTexts), std::end(kTexts)}; }
+std::vector<std::string> helpTexts() {
+  return {std::begin(kTexts), std::end(kTexts)};
+}

@@ -9,19 +9,19 @@ namespace {
 
 const char* const kTexts[] = {
     // 0: prompt
-    "Choose your language",  // en
-    "言語を選んでください",  // ja
-    "Elige tu idioma",  // es
-    "Wähle deine Sprache",  // de
-    "Válasszon nyelvet",  // hu
+    "Choose your language",     // en
+    "言語を選んでください",     // ja
+    "Elige tu idioma",          // es
+    "Wähle deine Sprache",      // de
+    "Válasszon nyelvet",        // hu
     "Choisissez votre langue",  // fr
-    "Scegli la lingua",  // it
+    "Scegli la lingua",         // it
     // 1: ownName
-    "English",  // en
-    "日本語",  // ja
-    "Español",  // es
-    "Deutsch",  // de
-    "Magyar",  // hu
+    "English",   // en
+    "日本語",    // ja
+    "Español",   // es
+    "Deutsch",   // de
+    "Magyar",    // hu
     "Français",  // fr
     "Italiano",  // it
 };
@@ -30,4 +30,6 @@ static_assert(std::size(kTexts) == LanguageSceneEntry::count * kLanguageCount);
 
 }  // namespace
 
-std::vector<std::string> languageSceneTexts() { return {std::begin(kTexts), std::end(kTexts)}; }
+std::vector<std::string> languageSceneTexts() {
+  return {std::begin(kTexts), std::end(kTexts)};
+}

@@ -11,7 +11,9 @@ int sanitizedLanguage(int storedLanguage) {
   return storedLanguage >= 0 && storedLanguage < kLanguageCount ? storedLanguage : kLanguageEnglish;
 }
 
-bool usesJapaneseFont(int language) { return language == kLanguageJapanese; }
+bool usesJapaneseFont(int language) {
+  return language == kLanguageJapanese;
+}
 
 int localizedEntryCount(const std::vector<std::string>& table) {
   return static_cast<int>(table.size() / kLanguageCount);

@@ -15,36 +15,36 @@ namespace {
 // maker's name comes from the build.
 const char* const kTexts[] = {
     // 0: newGameGUI
-    "New Game",  // en
+    "New Game",                // en
     "新しくゲームをはじめる",  // ja
-    "Nuevo Juego",  // es
-    "Neues Spiel",  // de
-    "Új Játék",  // hu
-    "Nouvelle Jeu",  // fr
-    "Nuova partita",  // it
+    "Nuevo Juego",             // es
+    "Neues Spiel",             // de
+    "Új Játék",                // hu
+    "Nouvelle Jeu",            // fr
+    "Nuova partita",           // it
     // 1: resumeGameGUI
-    "Resume Game",  // en
-    "ゲーム再開する",  // ja
-    "Continuar Juego",  // es
+    "Resume Game",       // en
+    "ゲーム再開する",    // ja
+    "Continuar Juego",   // es
     "Spiel fortsetzen",  // de
     "Játék Folytatása",  // hu
     "Reprendre le Jeu",  // fr
     "Riprendi partita",  // it
     // 2: optionsGUI
-    "Options",  // en
-    "オプション",  // ja
-    "Opciones",  // es
-    "Optionen",  // de
+    "Options",      // en
+    "オプション",   // ja
+    "Opciones",     // es
+    "Optionen",     // de
     "Beállítások",  // hu
-    "Options",  // fr
-    "Opzioni",  // it
+    "Options",      // fr
+    "Opzioni",      // it
     // 3: creditsGUI
-    "Credits",  // en
-    "クレジット",  // ja
-    "Créditos",  // es
-    "Abspann",  // de
-    "Készítők",  // hu
-    "Crédits",  // fr
+    "Credits",         // en
+    "クレジット",      // ja
+    "Créditos",        // es
+    "Abspann",         // de
+    "Készítők",        // hu
+    "Crédits",         // fr
     "Titoli di coda",  // it
     // 4: creditsTextGUI
     "",  // en: creditsText
@@ -55,52 +55,52 @@ const char* const kTexts[] = {
     "",  // fr: creditsText
     "",  // it: creditsText
     // 5: creditsBackGUI
-    "Back",  // en
-    "戻る",  // ja
-    "Atrás",  // es
-    "Zurück",  // de
-    "Vissza",  // hu
-    "Retour",  // fr
+    "Back",      // en
+    "戻る",      // ja
+    "Atrás",     // es
+    "Zurück",    // de
+    "Vissza",    // hu
+    "Retour",    // fr
     "Indietro",  // it
     // 6: optionsMusicGUI (music on)
-    "Music On",  // en
+    "Music On",                // en
     "ミュージック\u3000オン",  // ja
-    "Encender Música",  // es
-    "Musik an",  // de
-    "Zene Be",  // hu
-    "Avec Musique",  // fr
-    "Musica accesa",  // it
+    "Encender Música",         // es
+    "Musik an",                // de
+    "Zene Be",                 // hu
+    "Avec Musique",            // fr
+    "Musica accesa",           // it
     // 7: optionsMusicGUI (music off)
-    "Music Off",  // en
+    "Music Off",               // en
     "ミュージック\u3000オフ",  // ja
-    "Apagar Música",  // es
-    "Musik aus",  // de
-    "Zene Ki",  // hu
-    "Sans Musique",  // fr
-    "Musica spenta",  // it
+    "Apagar Música",           // es
+    "Musik aus",               // de
+    "Zene Ki",                 // hu
+    "Sans Musique",            // fr
+    "Musica spenta",           // it
     // 8: optionsSoundsGUI (sounds on)
-    "Sounds On",  // en
+    "Sounds On",           // en
     "サウンド\u3000オン",  // ja
-    "Encender Sonido",  // es
-    "Ton an",  // de
-    "Hangok Be",  // hu
-    "Avec Sons",  // fr
-    "Attiva suoni",  // it
+    "Encender Sonido",     // es
+    "Ton an",              // de
+    "Hangok Be",           // hu
+    "Avec Sons",           // fr
+    "Attiva suoni",        // it
     // 9: optionsSoundsGUI (sounds off)
-    "Sounds Off",  // en
+    "Sounds Off",          // en
     "サウンド\u3000オフ",  // ja
-    "Apagar Sonido",  // es
-    "Ton aus",  // de
-    "Hangok Ki",  // hu
-    "Sans Sons",  // fr
-    "Disattiva suoni",  // it
+    "Apagar Sonido",       // es
+    "Ton aus",             // de
+    "Hangok Ki",           // hu
+    "Sans Sons",           // fr
+    "Disattiva suoni",     // it
     // 10: optionsBackGUI
-    "Back",  // en
-    "戻る",  // ja
-    "Atrás",  // es
-    "Zurück",  // de
-    "Vissza",  // hu
-    "Retour",  // fr
+    "Back",      // en
+    "戻る",      // ja
+    "Atrás",     // es
+    "Zurück",    // de
+    "Vissza",    // hu
+    "Retour",    // fr
     "Indietro",  // it
     // 11: newGameRUSureGUI
     // en
@@ -129,61 +129,61 @@ const char* const kTexts[] = {
      "Questo cancellerà la tua\n"
      "partita attualmente salvata!"),
     // 12: newGameYesGUI
-    "Yes",  // en
+    "Yes",   // en
     "はい",  // ja
-    "Sí",  // es
-    "Ja",  // de
+    "Sí",    // es
+    "Ja",    // de
     "Igen",  // hu
-    "Oui",  // fr
-    "Sì",  // it
+    "Oui",   // fr
+    "Sì",    // it
     // 13: newGameNoGUI
-    "No",  // en
+    "No",      // en
     "いいえ",  // ja
-    "No",  // es
-    "Nein",  // de
-    "Nem",  // hu
-    "Non",  // fr
-    "No",  // it
+    "No",      // es
+    "Nein",    // de
+    "Nem",     // hu
+    "Non",     // fr
+    "No",      // it
     // 14: difficultySelectDiffGUI
-    "Please select difficulty",  // en
-    "難易度を選んで下さい。",  // ja
-    "Por favor, seleccionar dificultad.",  // es
-    "Bitte wähle den Schwierigkeitsgrad!",  // de
-    "Kérem válasszon nehézségi szintet!",  // hu
+    "Please select difficulty",                   // en
+    "難易度を選んで下さい。",                     // ja
+    "Por favor, seleccionar dificultad.",         // es
+    "Bitte wähle den Schwierigkeitsgrad!",        // de
+    "Kérem válasszon nehézségi szintet!",         // hu
     "Svp sélectionner le niveau de difficulté.",  // fr
-    "Per piacere seleziona la difficoltà.",  // it
+    "Per piacere seleziona la difficoltà.",       // it
     // 15: difficultyEasyGUI
-    "Easy",  // en
-    "簡単",  // ja
-    "Fácil",  // es
+    "Easy",    // en
+    "簡単",    // ja
+    "Fácil",   // es
     "Leicht",  // de
     "Könnyű",  // hu
     "Facile",  // fr
     "Facile",  // it
     // 16: difficultyNormalGUI
-    "Normal",  // en
-    "普通",  // ja
-    "Normal",  // es
-    "Normal",  // de
-    "Normál",  // hu
-    "Normal",  // fr
+    "Normal",   // en
+    "普通",     // ja
+    "Normal",   // es
+    "Normal",   // de
+    "Normál",   // hu
+    "Normal",   // fr
     "Normale",  // it
     // 17: difficultyHardGUI
-    "Hard",  // en
-    "難しい",  // ja
-    "Difícil",  // es
-    "Schwer",  // de
-    "Nehéz",  // hu
+    "Hard",       // en
+    "難しい",     // ja
+    "Difícil",    // es
+    "Schwer",     // de
+    "Nehéz",      // hu
     "Difficile",  // fr
     "Difficile",  // it
     // 18: difficultyCancelGUI
-    "Cancel",  // en
+    "Cancel",      // en
     "キャンセル",  // ja
-    "Cancelar",  // es
-    "Abbrechen",  // de
-    "Mégsem",  // hu
-    "Annuler",  // fr
-    "Annulla",  // it
+    "Cancelar",    // es
+    "Abbrechen",   // de
+    "Mégsem",      // hu
+    "Annuler",     // fr
+    "Annulla",     // it
 };
 
 static_assert(std::size(kTexts) == MainMenuEntry::count * kLanguageCount);
@@ -227,9 +227,9 @@ std::string creditsText(int language) {
   const CreditsWords& w = kCreditsWords[sanitizedLanguage(language)];
   const std::string programmer = fullName(kProgrammer, w.familyNameFirst);
   const std::string artist = fullName(kArtist, w.familyNameFirst);
-  return std::string(w.programmingHeading) + "\n" + programmer + "\n\n" + w.graphicsHeading + "\n" +
-         artist + "\n" + programmer + "\n\n\n\n" + "(C) " + CUBETRIO_DEVELOPER_NAME + w.noticeWords +
-         kYears + w.yearsSuffix;
+  return std::string(w.programmingHeading) + "\n" + programmer + "\n\n" + w.graphicsHeading + "\n" + artist +
+         "\n" + programmer + "\n\n\n\n" + "(C) " + CUBETRIO_DEVELOPER_NAME + w.noticeWords + kYears +
+         w.yearsSuffix;
 }
 
 std::vector<std::string> mainMenuTexts() {

@@ -3,7 +3,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,7 +57,8 @@ int OpenAlAudio::createClip(const std::vector<int16_t>& samples, int rate) {
   if (samples.empty() || rate <= 0) return -1;
   ALuint b = 0;
   alGenBuffers(1, &b);
-  alBufferData(b, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)), rate);
+  alBufferData(b, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)),
+               rate);
   if (alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &b);
     return -1;

@@ -6,7 +6,6 @@
 
 #include "engine/audio/audio.h"
 
-
 namespace eng {
 
 // Contract: open() returns nullptr when no device or context can be had (the caller then stays

@@ -22,7 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 class DesktopHooks final : public PlatformHooks {
  public:
@@ -113,8 +115,10 @@ int runDesktop(Engine& engine, DesktopWindow& window, GlesRenderer& renderer, co
       // Vsync holds us to the display when it works; this holds us there when it does not, and
       // keeps an iconified game ticking slowly.
       double budget = window.iconified() ? 0.1 : interval;
-      Clock::time_point deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
-      for (Clock::time_point now = Clock::now(); now < deadline && !window.closeRequested(); now = Clock::now())
+      Clock::time_point deadline =
+          start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
+      for (Clock::time_point now = Clock::now(); now < deadline && !window.closeRequested();
+           now = Clock::now())
         window.wait(seconds(deadline - now));
     }
   }

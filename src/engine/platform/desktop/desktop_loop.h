@@ -13,8 +13,8 @@ class DesktopWindow;
 class GlesRenderer;
 
 struct DesktopRunStats {
-  int frames = 0;          // engine frames run
-  int presented = 0;       // frames drawn and presented
+  int frames = 0;              // engine frames run
+  int presented = 0;           // frames drawn and presented
   double firstPresentMs = -1;  // from process start to the first presented frame
 };
 

@@ -17,9 +17,13 @@ std::string& glfwMessage() {
   return m;
 }
 
-void onGlfwError(int, const char* description) { glfwMessage() = description ? description : ""; }
+void onGlfwError(int, const char* description) {
+  glfwMessage() = description ? description : "";
+}
 
-DesktopWindow* self(GLFWwindow* w) { return static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w)); }
+DesktopWindow* self(GLFWwindow* w) {
+  return static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+}
 
 }  // namespace
 
@@ -99,13 +103,21 @@ bool DesktopWindow::syncScreen() {
   return true;
 }
 
-void DesktopWindow::poll() { glfwPollEvents(); }
+void DesktopWindow::poll() {
+  glfwPollEvents();
+}
 void DesktopWindow::wait(double seconds) {
   if (seconds > 0) glfwWaitEventsTimeout(seconds);
 }
-void DesktopWindow::swap() { glfwSwapBuffers(window_); }
-void DesktopWindow::setSwapInterval(int interval) { glfwSwapInterval(interval); }
-bool DesktopWindow::closeRequested() const { return glfwWindowShouldClose(window_); }
+void DesktopWindow::swap() {
+  glfwSwapBuffers(window_);
+}
+void DesktopWindow::setSwapInterval(int interval) {
+  glfwSwapInterval(interval);
+}
+bool DesktopWindow::closeRequested() const {
+  return glfwWindowShouldClose(window_);
+}
 void DesktopWindow::requestClose() {
   if (window_) glfwSetWindowShouldClose(window_, GLFW_TRUE);
 }
@@ -142,16 +154,27 @@ void DesktopWindow::onKey(GLFWwindow* w, int key, int, int action, int) {
   DesktopWindow* d = self(w);
   bool down = action == GLFW_PRESS;
   switch (key) {
-    case GLFW_KEY_ESCAPE: d->input_.key(Key::Escape, down); break;
-    case GLFW_KEY_LEFT: d->input_.key(Key::Left, down); break;
-    case GLFW_KEY_RIGHT: d->input_.key(Key::Right, down); break;
-    case GLFW_KEY_UP: d->input_.key(Key::Up, down); break;
-    case GLFW_KEY_DOWN: d->input_.key(Key::Down, down); break;
+    case GLFW_KEY_ESCAPE:
+      d->input_.key(Key::Escape, down);
+      break;
+    case GLFW_KEY_LEFT:
+      d->input_.key(Key::Left, down);
+      break;
+    case GLFW_KEY_RIGHT:
+      d->input_.key(Key::Right, down);
+      break;
+    case GLFW_KEY_UP:
+      d->input_.key(Key::Up, down);
+      break;
+    case GLFW_KEY_DOWN:
+      d->input_.key(Key::Down, down);
+      break;
     case GLFW_KEY_F11:
       d->input_.key(Key::F11, down);
       if (down) d->toggleFullscreen();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -160,11 +183,17 @@ void DesktopWindow::onButton(GLFWwindow* w, int button, int action, int mods) {
   self(w)->input_.button(action == GLFW_PRESS, (mods & GLFW_MOD_CONTROL) != 0);
 }
 
-void DesktopWindow::onCursor(GLFWwindow* w, double x, double y) { self(w)->input_.cursorMoved(x, y); }
+void DesktopWindow::onCursor(GLFWwindow* w, double x, double y) {
+  self(w)->input_.cursorMoved(x, y);
+}
 
-void DesktopWindow::onScroll(GLFWwindow* w, double, double dy) { self(w)->input_.scrolled(dy); }
+void DesktopWindow::onScroll(GLFWwindow* w, double, double dy) {
+  self(w)->input_.scrolled(dy);
+}
 
-void DesktopWindow::onFocus(GLFWwindow* w, int focused) { self(w)->input_.focus(focused == GLFW_TRUE); }
+void DesktopWindow::onFocus(GLFWwindow* w, int focused) {
+  self(w)->input_.focus(focused == GLFW_TRUE);
+}
 
 void DesktopWindow::onIconify(GLFWwindow* w, int iconified) {
   DesktopWindow* d = self(w);
@@ -174,6 +203,8 @@ void DesktopWindow::onIconify(GLFWwindow* w, int iconified) {
   d->damaged_ = true;
 }
 
-void DesktopWindow::onRefresh(GLFWwindow* w) { self(w)->damaged_ = true; }
+void DesktopWindow::onRefresh(GLFWwindow* w) {
+  self(w)->damaged_ = true;
+}
 
 }  // namespace eng

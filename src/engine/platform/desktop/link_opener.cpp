@@ -14,7 +14,9 @@ extern char** environ;
 
 namespace eng {
 
-LinkOpener::~LinkOpener() { reap(); }
+LinkOpener::~LinkOpener() {
+  reap();
+}
 
 bool LinkOpener::open(const std::string& url) {
   if (!isSafeLink(url)) return false;

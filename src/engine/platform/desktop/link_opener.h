@@ -1,7 +1,8 @@
 // Opens links in the system browser by starting xdg-open directly: no shell, no inherited files.
 #pragma once
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace eng {

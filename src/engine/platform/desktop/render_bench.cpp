@@ -123,8 +123,8 @@ class BareFrame {
         v.insert(v.end(), vert, vert + 5);
       }
       uint16_t b = static_cast<uint16_t>(f * 4);
-      uint16_t tri[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2), b,
-                         static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
+      uint16_t tri[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                         b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
       idx.insert(idx.end(), tri, tri + 6);
     }
     glGenVertexArrays(2, vao_);
@@ -137,13 +137,16 @@ class BareFrame {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(12));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buf_[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, buf_[2]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(170 * sizeof(CubeInstance)), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(170 * sizeof(CubeInstance)), nullptr,
+                 GL_DYNAMIC_DRAW);
     instanceAttribs(4, 4, sizeof(CubeInstance));
     glBindVertexArray(vao_[1]);
     glBindBuffer(GL_ARRAY_BUFFER, buf_[3]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(40 * sizeof(SpriteInstance)), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(40 * sizeof(SpriteInstance)), nullptr,
+                 GL_DYNAMIC_DRAW);
     instanceAttribs(0, 5, sizeof(SpriteInstance));
     glBindVertexArray(0);
     return glGetError() == GL_NO_ERROR;
@@ -164,8 +167,10 @@ class BareFrame {
     glBindTexture(GL_TEXTURE_2D, cubeTex_);
     glBindVertexArray(vao_[0]);
     glBindBuffer(GL_ARRAY_BUFFER, buf_[2]);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cubes_.size() * sizeof(CubeInstance)), cubes_.data());
-    glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(cubes_.size()));
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cubes_.size() * sizeof(CubeInstance)),
+                    cubes_.data());
+    glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(cubes_.size()));
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -206,7 +211,9 @@ struct Figures {
 
 Figures figures(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))]; };
+  auto at = [&](double q) {
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
+  };
   return {at(0.5), at(0.95)};
 }
 
@@ -287,12 +294,14 @@ int runRenderBench(Engine& engine, DesktopWindow& window, GlesRenderer& renderer
   const GlesRenderer::Stats& st = renderer.stats();
   std::fprintf(out, "render bench: %dx%d, %s context, %s, %d rounds\n", width, height, window.contextApi(),
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), rounds);
-  std::fprintf(out, "scene: %d cubes, %d sprites, %d draw calls; reference: %zu cubes, %zu glyphs, 2 draw calls\n",
+  std::fprintf(out,
+               "scene: %d cubes, %d sprites, %d draw calls; reference: %zu cubes, %zu glyphs, 2 draw calls\n",
                st.cubes, st.sprites, st.drawCalls, bare.cubes(), bare.glyphs());
   std::fprintf(out, "empty      median %7.3f ms   p95 %7.3f ms\n", fe.median, fe.p95);
   std::fprintf(out, "reference  median %7.3f ms   p95 %7.3f ms\n", fb.median, fb.p95);
   std::fprintf(out, "scene      median %7.3f ms   p95 %7.3f ms\n", fs.median, fs.p95);
-  std::fprintf(out, "  of which update + gather on the CPU: median %.3f ms   p95 %.3f ms\n", fc.median, fc.p95);
+  std::fprintf(out, "  of which update + gather on the CPU: median %.3f ms   p95 %.3f ms\n", fc.median,
+               fc.p95);
   std::fprintf(out, "ratio %.3f\n", fb.median > 0 ? fs.median / fb.median : 0.0);
   return 0;
 }

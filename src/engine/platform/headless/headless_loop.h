@@ -24,7 +24,7 @@ struct HeadlessHooks {
 
 // Runs frames until --frames, the end of the script (plus one frame for its last release), or quit.
 // Returns the process exit code; error holds a one-line message for a non-zero code.
-int runHeadless(Engine& engine, const RunOptions& options, ScriptPlayer* script,
-                RenderBackend* renderer, const HeadlessHooks& hooks, std::string& error);
+int runHeadless(Engine& engine, const RunOptions& options, ScriptPlayer* script, RenderBackend* renderer,
+                const HeadlessHooks& hooks, std::string& error);
 
 }  // namespace eng

@@ -196,8 +196,8 @@ void cubeMesh(std::vector<float>& v, std::vector<uint16_t>& idx) {
       v.insert(v.end(), vert, vert + 11);
     }
     uint16_t b = static_cast<uint16_t>(f * 4);
-    uint16_t tri[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2), b,
-                       static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
+    uint16_t tri[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                       b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
     idx.insert(idx.end(), tri, tri + 6);
   }
 }
@@ -206,7 +206,8 @@ void instanceAttribs(int firstLocation, int count, int stride) {
   for (int i = 0; i < count; ++i) {
     GLuint loc = static_cast<GLuint>(firstLocation + i);
     glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(static_cast<uintptr_t>(i * 16)));
+    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(static_cast<uintptr_t>(i * 16)));
     glVertexAttribDivisor(loc, 1);
   }
 }
@@ -257,7 +258,9 @@ GlesRenderer::GlesRenderer(const RenderAssets& assets) : assets_(assets) {
   shown_.overlay.reserve(256);
 }
 
-GlesRenderer::~GlesRenderer() { release(); }
+GlesRenderer::~GlesRenderer() {
+  release();
+}
 
 void GlesRenderer::release() {
   GLuint progs[2] = {cubeProg_, spriteProg_};
@@ -265,7 +268,8 @@ void GlesRenderer::release() {
     if (p) glDeleteProgram(p);
   GLuint vaos[4] = {cubeVao_, spriteVao_, backgroundVao_, overlayVao_};
   glDeleteVertexArrays(4, vaos);
-  GLuint bufs[6] = {cubeMesh_, cubeIndices_, cubeInstances_, spriteInstances_, backgroundInstance_, overlayInstances_};
+  GLuint bufs[6] = {cubeMesh_,        cubeIndices_,        cubeInstances_,
+                    spriteInstances_, backgroundInstance_, overlayInstances_};
   glDeleteBuffers(6, bufs);
   GLuint texs[2] = {cubeTex_, spriteTex_};
   glDeleteTextures(2, texs);
@@ -293,7 +297,8 @@ bool GlesRenderer::init(std::string& error) {
   glBindVertexArray(cubeVao_);
   glGenBuffers(1, &cubeMesh_);
   glBindBuffer(GL_ARRAY_BUFFER, cubeMesh_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(),
+               GL_STATIC_DRAW);
   const int stride = 11 * sizeof(float);
   const int offsets[4] = {0, 3, 6, 9}, sizes[4] = {3, 3, 3, 2};
   for (GLuint i = 0; i < 4; ++i) {
@@ -351,14 +356,16 @@ void GlesRenderer::uploadAssets() {
     if (cubes.empty()) {
       cubeTex_ = makeTexture(1, 1, GL_RGBA, white, nullptr);
     } else {
-      if (!preparedMips_.builtFrom(assets_) || preparedMips_.levels.empty()) preparedMips_ = buildCubeMips(assets_);
+      if (!preparedMips_.builtFrom(assets_) || preparedMips_.levels.empty())
+        preparedMips_ = buildCubeMips(assets_);
       cubeTex_ = makeTexture(cubes.width, cubes.height, GL_RGBA, cubes.rgba.data(), &preparedMips_.levels);
     }
     uploadedCubes_ = assets_.cubeRevision();
   }
   preparedMips_ = CubeMips();  // the GL keeps its own copy
   bool fontsMoved = false;
-  for (int i = 0; i < RenderAssets::kMaxFonts; ++i) fontsMoved |= uploadedFonts_[i] != assets_.fontRevision(i);
+  for (int i = 0; i < RenderAssets::kMaxFonts; ++i)
+    fontsMoved |= uploadedFonts_[i] != assets_.fontRevision(i);
   if (uploadedImages_ != assets_.imagesRevision() || fontsMoved || !spriteTex_) {
     glDeleteTextures(1, &spriteTex_);
     if (!preparedSprites_.builtFrom(assets_)) preparedSprites_ = buildSpriteAtlas(assets_);
@@ -451,7 +458,8 @@ void GlesRenderer::draw() {
       glUniform1i(cubeAtlas_, 1);
       glBindVertexArray(cubeVao_);
       upload(cubeInstances_, cubeCapacity_, f.cubes.data(), f.cubes.size() * sizeof(CubeInstance));
-      glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(f.cubes.size()));
+      glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(f.cubes.size()));
       ++stats_.drawCalls;
       stats_.cubes = static_cast<int>(f.cubes.size());
     }

@@ -10,8 +10,8 @@
 namespace {
 
 struct LevelSource {
-    int cubes;              // stated beside the shape so that an edit that changes the count fails the build
-    std::string_view text;  // the layout is explained in level_text.h
+  int cubes;              // stated beside the shape so that an edit that changes the count fails the build
+  std::string_view text;  // the layout is explained in level_text.h
 };
 
 // Each level: six rows z = 0..5 (top to bottom), each holding the layers y = 0..5 (left to right) as six
@@ -477,63 +477,68 @@ using Table = std::array<int32_t, kLevelCount * kCellsPerLevel>;
 using HeightMap = std::array<int32_t, kLevelCount * kColumnsPerLevel>;
 
 struct ParsedLevel {
-    LevelTextError error;
-    LevelCells cells;
+  LevelTextError error;
+  LevelCells cells;
 };
 
 constexpr ParsedLevel parseLevel(std::string_view text) {
-    ParsedLevel parsed{};
-    parsed.error = parseLevelText(text, parsed.cells);
-    return parsed;
+  ParsedLevel parsed{};
+  parsed.error = parseLevelText(text, parsed.cells);
+  return parsed;
 }
 
 constexpr int countCubes(const LevelCells& cells) {
-    int cubes = 0;
-    for (int32_t cell : cells) cubes += cell != 0 ? 1 : 0;
-    return cubes;
+  int cubes = 0;
+  for (int32_t cell : cells) cubes += cell != 0 ? 1 : 0;
+  return cubes;
 }
 
 // One constant evaluation per level keeps each well inside the compilers' evaluation limits, and a
 // failing check names the level in its instantiation note (CheckedLevel<7>).
 template <int Level>
 struct CheckedLevel {
-    static constexpr ParsedLevel parsed = parseLevel(kSources[Level].text);
-    // When these fire, the compiler shows the failing value: the fault, and where it lies.
-    static_assert(parsed.error.reason == nullptr, "malformed level text (where: see below)");
-    static_assert(parsed.error.row == -1, "malformed level text: at this row z");
-    static_assert(parsed.error.layer == -1, "malformed level text: at this layer y");
-    static_assert(parsed.error.column == -1, "malformed level text: at this cell x");
-    static constexpr int cubes = parsed.error.ok() ? countCubes(parsed.cells) : kSources[Level].cubes;
-    static_assert(cubes == kSources[Level].cubes, "the level's cubes differ from its stated count (actual == stated)");
+  static constexpr ParsedLevel parsed = parseLevel(kSources[Level].text);
+  // When these fire, the compiler shows the failing value: the fault, and where it lies.
+  static_assert(parsed.error.reason == nullptr, "malformed level text (where: see below)");
+  static_assert(parsed.error.row == -1, "malformed level text: at this row z");
+  static_assert(parsed.error.layer == -1, "malformed level text: at this layer y");
+  static_assert(parsed.error.column == -1, "malformed level text: at this cell x");
+  static constexpr int cubes = parsed.error.ok() ? countCubes(parsed.cells) : kSources[Level].cubes;
+  static_assert(cubes == kSources[Level].cubes,
+                "the level's cubes differ from its stated count (actual == stated)");
 };
 
 template <int... Level>
 constexpr Table joinLevels(std::integer_sequence<int, Level...>) {
-    Table table{};
-    const LevelCells* levels[] = {&CheckedLevel<Level>::parsed.cells...};
-    for (int level = 0; level < kLevelCount; ++level)
-        for (int i = 0; i < kCellsPerLevel; ++i) table[level * kCellsPerLevel + i] = (*levels[level])[i];
-    return table;
+  Table table{};
+  const LevelCells* levels[] = {&CheckedLevel<Level>::parsed.cells...};
+  for (int level = 0; level < kLevelCount; ++level)
+    for (int i = 0; i < kCellsPerLevel; ++i) table[level * kCellsPerLevel + i] = (*levels[level])[i];
+  return table;
 }
 constexpr Table kTable = joinLevels(std::make_integer_sequence<int, kLevelCount>{});
 
 constexpr HeightMap buildHeightMap() {
-    HeightMap heights{};
-    for (int level = 0; level < kLevelCount; ++level) {
-        ColumnHeights columns = columnHeights(kTable.data() + level * kCellsPerLevel);
-        for (int i = 0; i < kColumnsPerLevel; ++i) heights[level * kColumnsPerLevel + i] = columns[i];
-    }
-    return heights;
+  HeightMap heights{};
+  for (int level = 0; level < kLevelCount; ++level) {
+    ColumnHeights columns = columnHeights(kTable.data() + level * kCellsPerLevel);
+    for (int i = 0; i < kColumnsPerLevel; ++i) heights[level * kColumnsPerLevel + i] = columns[i];
+  }
+  return heights;
 }
 constexpr HeightMap kHeightMap = buildHeightMap();
 
 }  // namespace
 
-const std::array<int32_t, kLevelCount * kCellsPerLevel>& levelTable() { return kTable; }
+const std::array<int32_t, kLevelCount * kCellsPerLevel>& levelTable() {
+  return kTable;
+}
 
-const std::array<int32_t, kLevelCount * kColumnsPerLevel>& heightMapTable() { return kHeightMap; }
+const std::array<int32_t, kLevelCount * kColumnsPerLevel>& heightMapTable() {
+  return kHeightMap;
+}
 
 int levelCubeCount(int level) {
-    if (level < 0 || level >= kLevelCount) return 0;
-    return kSources[level].cubes;
+  if (level < 0 || level >= kLevelCount) return 0;
+  return kSources[level].cubes;
 }
