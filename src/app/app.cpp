@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/save_news.h"
 #include "engine/platform/headless/headless_loop.h"
 #include "engine/platform/run_options.h"
 #include "engine/platform/script.h"
@@ -14,6 +15,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/services/ad_review_host.h"
+#include "engine/store/save_session.h"
 #include "engine/store/store_file.h"
 #include "game/autoplay/autoplay_bot.h"
 #include "game/autoplay/autoplay_run.h"
@@ -73,12 +75,15 @@ std::string defaultSavePath() {
 // Hands every changed store to the background writer at the end of its frame.
 class StoreFileSink final : public eng::StoreSink {
  public:
-  explicit StoreFileSink(const std::string& path) : writer_(path, eng::StoreWriter::Mode::Background) {}
-  void persist(const eng::SavedStore& store) override { writer_.submit(store); }
-  void finish() { writer_.finish(); }
+  explicit StoreFileSink(const std::string& path) : session_(path) {}
+  void open(eng::SavedStore& store) { session_.open(store); }
+  eng::SaveSession& session() { return session_; }
+  void persist(const eng::SavedStore& store) override { session_.persist(store); }
+  void poll() { session_.poll(); }
+  void finish() { session_.finish(); }
 
  private:
-  eng::StoreWriter writer_;
+  eng::SaveSession session_;
 };
 #endif
 #ifdef CUBETRIO_HAS_DESKTOP
@@ -237,11 +242,16 @@ int run(int argc, char** argv) {
   std::unique_ptr<StoreFileSink> storeSink;
   std::string storePath = o.storePath.empty() && !o.headless ? defaultSavePath() : o.storePath;
   if (!storePath.empty()) {
-    eng::StoreLoadResult loaded = eng::loadStoreFile(storePath, engine->store());
-    if (!loaded.playerMessage.empty()) std::fprintf(stderr, "cubetrio: %s\n", loaded.playerMessage.c_str());
     storeSink = std::make_unique<StoreFileSink>(storePath);
+    storeSink->open(engine->store());
     engine->setStoreSink(storeSink.get());
   }
+  // Between frames: what happened to the save reaches stderr and, over the scene, the player.
+  const auto saveNews = [&](eng::Engine& e) {
+    if (!storeSink) return;
+    storeSink->poll();
+    tellSaveNews(storeSink->session(), services, e.store());
+  };
 #ifdef CUBETRIO_HAS_DESKTOP
   // Opened before the scenes are set up, so they see the window's real size; the scenes name the
   // pictures the window's renderer will hold.
@@ -292,7 +302,8 @@ int run(int argc, char** argv) {
   } else if (o.headless) {
     eng::NullRenderer renderer;
     eng::HeadlessHooks hooks;
-    hooks.afterUpdate = [&services](eng::Engine& e) {
+    hooks.afterUpdate = [&services, &saveNews](eng::Engine& e) {
+      saveNews(e);
       if (services.pump(e.time().totalTime, e.screen().width, e.screen().height)) e.markChanged();
     };
     code = o.autoplay ? autoplay::runHeadless(*engine, o, seed, script.get(), &renderer, hooks, error, stdout)
@@ -345,9 +356,10 @@ int run(int argc, char** argv) {
                              [&](eng::Engine& e) {
                                desktop->releasePixels(renderer);
                                desktop->installLate();
+                               saveNews(e);
                                if (services.pump(e.time().totalTime, e.screen().width, e.screen().height))
                                  e.markChanged();
-                               overlay = services.overlay();
+                               services.overlayInto(overlay);
                                if (bot) {
                                  bot->afterUpdate(e);
                                  bot->beforeFrame(e);
@@ -363,7 +375,7 @@ int run(int argc, char** argv) {
     if (code) std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
 #elif defined(CUBETRIO_HAS_WEB)
     // Hands the loop to the browser: back here only when the game could not start.
-    code = web.run(services, o, script.get(), storeSink.get(), error);
+    code = web.run(services, o, script.get(), storeSink.get(), saveNews, error);
     std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
 #else
     std::fprintf(stderr,
@@ -379,7 +391,16 @@ int run(int argc, char** argv) {
 #endif
   engine.reset();
   useAdReviewHost(nullptr);
-  if (storeSink) storeSink->finish();
+  if (storeSink) {
+    storeSink->finish();
+    eng::SaveSession& save = storeSink->session();
+    tellSaveNews(save, services, eng::SavedStore());
+    // A scripted run that could not keep its changes says so in its exit status.
+    if (o.headless && code == 0 && save.lastSaveFailed()) {
+      std::fprintf(stderr, "cubetrio: %s\n", save.failureLine().c_str());
+      code = 1;
+    }
+  }
   return code;
 }
 

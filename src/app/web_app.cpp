@@ -45,8 +45,8 @@ bool WebApp::open(std::string& error) {
 }
 
 int WebApp::run(eng::AdReviewHost& services, const eng::RunOptions& o, eng::ScriptPlayer* script,
-                eng::WebStoreSink* store, std::string& error) {
-  int code = start(services, o, script, store, error);
+                eng::WebStoreSink* store, std::function<void(eng::Engine&)> saveNews, std::string& error) {
+  int code = start(services, o, script, store, std::move(saveNews), error);
   eng::showStartFailure(error);
   return code;
 }
@@ -65,7 +65,7 @@ bool WebApp::openParts(std::string& error) {
 }
 
 int WebApp::start(eng::AdReviewHost& services, const eng::RunOptions& o, eng::ScriptPlayer* script,
-                  eng::WebStoreSink* store, std::string& error) {
+                  eng::WebStoreSink* store, std::function<void(eng::Engine&)> saveNews, std::string& error) {
   Parts& p = *parts_;
   // The pictures first, the context second: the page warms the graphics up meanwhile.
   if (!p.maker.installFirst(p.assets, error)) return 1;
@@ -83,9 +83,10 @@ int WebApp::start(eng::AdReviewHost& services, const eng::RunOptions& o, eng::Sc
   loop.script = script;
   loop.store = store;
   loop.drawEveryFrame = o.benchRender;
-  loop.afterUpdate = [&services, &p](eng::Engine& e) {
+  loop.afterUpdate = [&services, &p, saveNews = std::move(saveNews)](eng::Engine& e) {
+    saveNews(e);
     if (services.pump(e.time().totalTime, e.screen().width, e.screen().height)) e.markChanged();
-    p.overlay = services.overlay();
+    services.overlayInto(p.overlay);
   };
   loop.betweenFrames = [&p](eng::Engine& e) {
     // After the first frame is on screen: the Japanese atlas is the longest part of start-up.

@@ -1,5 +1,6 @@
 // The browser front end: the page, its sound and pictures, and the frame loop (browser build only).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,13 +23,14 @@ class WebApp {
   explicit WebApp(eng::Engine& engine);
   ~WebApp();
   bool open(std::string& error);
+  // saveNews runs between frames: the save's news for the player.
   int run(eng::AdReviewHost& services, const eng::RunOptions& options, eng::ScriptPlayer* script,
-          eng::WebStoreSink* store, std::string& error);
+          eng::WebStoreSink* store, std::function<void(eng::Engine&)> saveNews, std::string& error);
 
  private:
   bool openParts(std::string& error);
   int start(eng::AdReviewHost& services, const eng::RunOptions& options, eng::ScriptPlayer* script,
-            eng::WebStoreSink* store, std::string& error);
+            eng::WebStoreSink* store, std::function<void(eng::Engine&)> saveNews, std::string& error);
   struct Parts;
   std::unique_ptr<Parts> parts_;
 };

@@ -48,13 +48,13 @@ AdReviewOverlayLayout::AdReviewOverlayLayout() {
   }
 }
 
-const AdReviewOverlayLayout::Text& AdReviewOverlayLayout::text(Slot slot, std::string_view value) {
+const AdReviewOverlayLayout::Text& AdReviewOverlayLayout::text(Slot slot, std::string_view value, int font) {
   Text& t = texts_[slot];
-  const FontAtlas* f = assets_->font(0);
-  if (t.font != f || t.revision != assets_->fontRevision(0) || t.text != value) {
+  const FontAtlas* f = assets_->font(font);
+  if (t.font != f || t.revision != assets_->fontRevision(font) || t.text != value) {
     t.text.assign(value.data(), value.size());
     t.font = f;
-    t.revision = assets_->fontRevision(0);
+    t.revision = assets_->fontRevision(font);
     t.quads.clear();
     utf8ToUtf32(t.text, t.codepoints);
     t.size = f ? layoutText(*f, std::u32string_view(t.codepoints), t.quads) : TextSize{};
@@ -75,19 +75,20 @@ void AdReviewOverlayLayout::rect(float x, float y, float w, float h, Color c, fl
 }
 
 void AdReviewOverlayLayout::label(Slot slot, std::string_view value, float x, float y, float size,
-                                  float maxWidth, Color c, Align align) {
-  const Text& t = text(slot, value);
+                                  float maxWidth, Color c, Align align, int font) {
+  if (font < 0 || font >= RenderAssets::kMaxFonts || assets_->font(font) == nullptr) font = 0;
+  const Text& t = text(slot, value, font);
   if (t.quads.empty() || t.size.width <= 0) return;
   const float px = std::min(size, maxWidth / t.size.width);
   const float half = t.size.width * px * 0.5f;
   const float cx = align == Align::Left ? x + half : (align == Align::Right ? x - half : x);
-  const AtlasRect& fr = atlas_->fonts[0];
+  const AtlasRect& fr = atlas_->fonts[font];
   const float du = fr.u1 - fr.u0, dv = fr.v1 - fr.v0;
   for (const TextQuad& q : t.quads) {
     SpriteInstance s{};
     const float hx = (q.x1 - q.x0) * 0.5f, hy = (q.y1 - q.y0) * 0.5f;
     put(s.center, cx + (q.x0 + q.x1) * 0.5f * px, y + (q.y0 + q.y1) * 0.5f * px, 0,
-        static_cast<float>(kSpriteGlyph0));
+        static_cast<float>(kSpriteGlyph0 + font));
     put(s.axisX, hx * px, 0, 0, hx);
     put(s.axisY, 0, hy * px, 0, hy);
     put(s.uv, fr.u0 + q.u0 * du, fr.v0 + q.v0 * dv, fr.u0 + q.u1 * du, fr.v0 + q.v1 * dv);
@@ -110,6 +111,8 @@ void AdReviewOverlayLayout::build(const AdReviewOverlay& o, int width, int heigh
   if (o.bannerVisible && o.banner.w > 0 && o.banner.h > 0) banner(o.banner);
   if (o.review.visible) reviewCard(o.review);
   if (o.ad.visible) adCard(o.ad);
+  if (!o.badge.text.empty()) badge(o.badge);
+  if (o.notice.visible) noticeCard(o.notice);
   out_ = nullptr;
 }
 
@@ -162,6 +165,29 @@ void AdReviewOverlayLayout::adCard(const InterstitialCard& card) {
         Align::Right);
   label(kAdBody, card.body, x + cw * 0.5f, y + (ch - header) * 0.56f, ch * 0.1f, cw * 0.86f, kInk);
   label(kAdHint, kOverlayCloseHint, x + cw * 0.5f, y + ch * 0.11f, ch * 0.062f, cw * 0.8f, kMuted);
+}
+
+void AdReviewOverlayLayout::noticeCard(const ScreenNotice& n) {
+  rect(0, 0, width_, height_, {0.0f, 0.01f, 0.03f, 0.5f}, 0);
+  const float cw = std::min(0.86f * width_, 1.5f * height_), ch = std::min(cw * 0.34f, 0.5f * height_);
+  const float x = (width_ - cw) * 0.5f, y = height_ * 0.55f - ch * 0.5f;
+  rect(x, y - ch * 0.02f, cw, ch, {0, 0, 0, 0.25f}, ch * 0.08f);
+  rect(x, y, cw, ch, kCardFace, ch * 0.08f);
+  // A band of warning amber down the left edge says "about your save" before a word is read.
+  rect(x, y, cw * 0.025f, ch, kGold, 0);
+  label(kNoticeText, n.text, x + cw * 0.51f, y + ch * 0.6f, ch * 0.16f, cw * 0.88f, kInk, Align::Centre,
+        n.font);
+  label(kNoticeHint, n.hint, x + cw * 0.51f, y + ch * 0.16f, ch * 0.1f, cw * 0.8f, kMuted, Align::Centre,
+        n.font);
+}
+
+void AdReviewOverlayLayout::badge(const ScreenBadge& b) {
+  const float h = std::max(14.0f, std::min(width_, height_) * 0.045f);
+  const Text& t = text(kBadge, b.text, assets_->font(b.font) ? b.font : 0);
+  const float w = t.size.width > 0 ? std::min(width_ * 0.9f, t.size.width * h * 0.62f + h) : h * 6;
+  const float x = (width_ - w) * 0.5f, y = height_ - h * 1.25f;
+  rect(x, y, w, h, {0.55f, 0.12f, 0.10f, 0.92f}, h * 0.3f);
+  label(kBadge, b.text, width_ * 0.5f, y + h * 0.5f, h * 0.62f, w - h * 0.6f, kWhite, Align::Centre, b.font);
 }
 
 }  // namespace eng
