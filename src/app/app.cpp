@@ -52,15 +52,6 @@ namespace app {
 
 namespace {
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
 #ifdef CUBETRIO_HAS_WEB
 // The page has no threads: each changed store is written at once and copied to IndexedDB.
 using StoreFileSink = eng::WebStoreSink;
@@ -213,8 +204,8 @@ int run(int argc, char** argv) {
   std::unique_ptr<eng::ScriptPlayer> script;
   if (!o.inputScript.empty()) {
     std::string text;
-    if (!readFile(o.inputScript, text)) {
-      std::fprintf(stderr, "cubetrio: cannot read input script %s\n", o.inputScript.c_str());
+    if (!eng::readBoundedFile(o.inputScript, eng::kMaxScriptBytes, text, error)) {
+      std::fprintf(stderr, "cubetrio: input script: %s\n", error.c_str());
       return 2;
     }
     std::vector<eng::ScriptEvent> events;
@@ -241,6 +232,10 @@ int run(int argc, char** argv) {
   // Headless runs touch a save file only when given one, so tests never write the player's save.
   std::unique_ptr<StoreFileSink> storeSink;
   std::string storePath = o.storePath.empty() && !o.headless ? defaultSavePath() : o.storePath;
+  if (!o.storePath.empty() && !eng::checkNamedStorePath(o.storePath, error)) {
+    std::fprintf(stderr, "cubetrio: --store: %s\n", error.c_str());
+    return 2;
+  }
   if (!storePath.empty()) {
     storeSink = std::make_unique<StoreFileSink>(storePath);
     storeSink->open(engine->store());

@@ -20,7 +20,8 @@ void tellSaveNews(eng::SaveSession& session, eng::AdReviewHost& host, const eng:
     host.queueNotice(saveNoticeText(n.kind, language, n.pid),
                      localizedText(saveNoticeTexts(), SaveNoticeEntry::closeHint, language), font);
   }
-  if (!session.saving()) host.setBadge(localizedText(saveNoticeTexts(), SaveNoticeEntry::notSavingBadge, language), font);
+  if (!session.saving())
+    host.setBadge(localizedText(saveNoticeTexts(), SaveNoticeEntry::notSavingBadge, language), font);
 }
 
 }  // namespace app

@@ -65,8 +65,8 @@ void SaveSession::poll() {
   const bool failed = writer_->lastWriteFailed();
   if (failed && !failureTold_) {
     failureTold_ = true;
-    tell(StoreNoticeKind::SaveFailed, "cannot save your progress to " + path_ + ": " + writer_->lastFailure() +
-                                          "; trying again");
+    tell(StoreNoticeKind::SaveFailed,
+         "cannot save your progress to " + path_ + ": " + writer_->lastFailure() + "; trying again");
   } else if (!failed) {
     failureTold_ = false;
   }

@@ -226,6 +226,42 @@ std::string backupPathFor(const std::string& path) {
   return path + ".bak";
 }
 
+bool checkNamedStorePath(const std::string& path, std::string& why) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    why = "cannot use " + path + " as the save: " + std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    why = path + " is a folder, not a save file; name a file inside it, e.g. " + path + "/save.json";
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = path + " is not a regular file, so it cannot be a save";
+    return false;
+  }
+  struct stat bak {};
+  if (::stat(backupPathFor(path).c_str(), &bak) == 0) return true;
+  // The first bytes tell a save (or a hand-written JSON one) from a document; whitespace may
+  // come before the brace of a hand-written file.
+  char head[64] = {};
+  ssize_t got = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    got = ::read(fd, head, sizeof head);
+    ::close(fd);
+  }
+  if (got <= 0) return true;  // empty, or unreadable: the loader reports it
+  const std::string_view text(head, static_cast<size_t>(got));
+  if (text.substr(0, kSaveMagic.size()) == kSaveMagic) return true;
+  const size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (first != std::string_view::npos && text[first] == '{') return true;
+  why = path +
+        " is not a save file (it does not begin with a save header or a JSON object); it is left as it is";
+  return false;
+}
+
 bool ensureFolder(const std::string& folder, FileOps& ops) {
   if (folder.empty()) return false;
   size_t pos = 0;

@@ -46,6 +46,13 @@ std::string storePathFor(const char* xdgDataHome, const char* home);
 
 std::string backupPathFor(const std::string& path);
 
+// For a save path a person named (--store): false, with a one-line reason, when it names
+// something that is not a save and must be left alone: a folder or anything else that is not a
+// regular file, or a file that is neither a save with a header nor JSON and has no backup beside
+// it (with a backup it is a damaged save, which the loader moves aside). A missing file is fine.
+// Looks only; changes nothing.
+bool checkNamedStorePath(const std::string& path, std::string& why);
+
 // Creates each missing folder of `folder` with mode 0700, leaving existing ones alone.
 bool ensureFolder(const std::string& folder, FileOps& ops);
 

@@ -21,8 +21,8 @@ enum class StoreNoticeKind {
 
 struct StoreNotice {
   StoreNoticeKind kind = StoreNoticeKind::None;
-  long pid = 0;       // for InUse: the process holding the save, 0 when unknown
-  std::string line;   // one line for stderr
+  long pid = 0;      // for InUse: the process holding the save, 0 when unknown
+  std::string line;  // one line for stderr
 };
 
 }  // namespace eng

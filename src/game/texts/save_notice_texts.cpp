@@ -73,7 +73,8 @@ const char* const kTexts[] = {
     "A mentést egy másik futó játék használja ({pid}. folyamat).\nEz a játék nem lesz mentve.",
     "La sauvegarde est utilisée par une autre partie en cours (processus {pid}).\nCette partie ne sera pas "
     "enregistrée.",
-    "Il salvataggio è in uso da un'altra partita in corso (processo {pid}).\nQuesta partita non verrà salvata.",
+    "Il salvataggio è in uso da un'altra partita in corso (processo {pid}).\nQuesta partita non verrà "
+    "salvata.",
     // 7: inUse
     "The save is in use by another running game.\nThis game will not be saved.",
     "セーブデータは実行中の別のゲームが使用中です。\nこのゲームは保存されません。",
