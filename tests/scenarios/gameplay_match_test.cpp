@@ -1,5 +1,6 @@
 // The tap rule through real taps: the selection steps, the score of a match and its effects, the pulse.
 #include <algorithm>
+#include <climits>
 
 #include "game/gameplay/pulse_cube.h"
 #include "gameplay_fixture.h"
@@ -58,6 +59,23 @@ const MatchCase kMatches[] = {
     {"order is C, S1, S2", 1024, 768, 5, "css", 195, true, {-3.0f, 5.7f, 0.5f}},
     // On a square screen the containers rest inside |x| < 9: stack effects, container score.
     {"container cubes on a narrow screen", 1000, 1000, 25, "ccc", 5, true, {-3.3f, 5.7f, 0.5f}},
+    // Extreme stored scores: the running score stops at the int range instead of wrapping.
+    {"three stack cubes at the top of the range",
+     1024,
+     768,
+     INT_MAX - 150,
+     "sss",
+     INT_MAX,
+     true,
+     {-3.0f, 5.7f, 0.5f}},
+    {"three stack cubes from the top of the range",
+     1024,
+     768,
+     INT_MAX,
+     "sss",
+     INT_MAX,
+     true,
+     {-3.0f, 5.7f, 0.5f}},
 };
 
 class MatchScoreTest : public MatchTest, public ::testing::WithParamInterface<MatchCase> {};

@@ -3,6 +3,7 @@
 
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/pulse_cube.h"
+#include "game/gameplay/scores.h"
 #include "game/gameplay/slot.h"
 
 namespace {
@@ -49,7 +50,7 @@ void SelectCube::scoreRemoval(const eng::SceneObject& cube, bool withEffect) {
     if (withEffect)
       if (eng::SceneObject* fx = cloneAndKeep(e, scoreExplosion, {-3.3f, 5.7f, 0.5f})) fx->playEffect();
   } else {
-    GameLoop::score += 100;
+    GameLoop::score = addScore(GameLoop::score, 100);
     if (withEffect)
       if (eng::SceneObject* fx = cloneAndKeep(e, scoreExplosion, {-3.0f, 5.7f, 0.5f})) fx->playEffect();
   }
