@@ -11,6 +11,7 @@
 #include "engine/platform/headless/headless_loop.h"
 #include "engine/platform/run_options.h"
 #include "engine/platform/script.h"
+#include "engine/platform/shutdown_signal.h"
 #include "engine/platform/state_dump.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
@@ -185,6 +186,8 @@ int run(int argc, char** argv) {
   // goes back to the system when freed, where glibc's sliding one keeps later ones in the heap.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+  // First of all, so that a stop asked for at any moment ends the run the way it always ends.
+  eng::installShutdownSignals();
   eng::RunOptions o;
   std::string error;
   if (!eng::parseRunOptions(argc, argv, o, error)) {
@@ -379,6 +382,7 @@ int run(int argc, char** argv) {
     code = 1;
 #endif
   }
+  if (eng::shutdownRequested() && code == 0) code = eng::shutdownExitCode();
   writeDumps(*engine, o);
   if (storeSink && engine->store().dirty()) storeSink->persist(engine->store());
 #ifdef CUBETRIO_HAS_DESKTOP

@@ -13,6 +13,7 @@
 #include "engine/platform/desktop/desktop_window.h"
 #include "engine/platform/desktop/link_opener.h"
 #include "engine/platform/script.h"
+#include "engine/platform/shutdown_signal.h"
 #include "engine/render/gles/gles_renderer.h"
 #include "engine/scene/engine.h"
 
@@ -110,15 +111,15 @@ int runDesktop(Engine& engine, DesktopWindow& window, GlesRenderer& renderer, co
     engine.endFrame();
     hooks.opener().reap();
     if (betweenFrames) betweenFrames(engine);
-    if (engine.services().quitRequested() || final || code) break;
+    if (engine.services().quitRequested() || shutdownRequested() || final || code) break;
     if (!counted) {
       // Vsync holds us to the display when it works; this holds us there when it does not, and
       // keeps an iconified game ticking slowly.
       double budget = window.iconified() ? 0.1 : interval;
       Clock::time_point deadline =
           start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
-      for (Clock::time_point now = Clock::now(); now < deadline && !window.closeRequested();
-           now = Clock::now())
+      for (Clock::time_point now = Clock::now();
+           now < deadline && !window.closeRequested() && !shutdownRequested(); now = Clock::now())
         window.wait(seconds(deadline - now));
     }
   }

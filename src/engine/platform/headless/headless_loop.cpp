@@ -2,6 +2,7 @@
 #include "engine/platform/headless/headless_loop.h"
 
 #include "engine/platform/script.h"
+#include "engine/platform/shutdown_signal.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
 
@@ -23,7 +24,7 @@ int runHeadless(Engine& engine, const RunOptions& o, ScriptPlayer* script, Rende
     if (renderer) renderer->drawFrame(engine);
     engine.endFrame();
     if (hooks.afterFrame && !hooks.afterFrame(engine, f)) return 1;
-    if (engine.services().quitRequested()) break;
+    if (engine.services().quitRequested() || shutdownRequested()) break;
   }
   return 0;
 }
