@@ -67,7 +67,7 @@ std::string defaultSavePath() {
 // Hands every changed store to the background writer at the end of its frame.
 class StoreFileSink final : public eng::StoreSink {
  public:
-  explicit StoreFileSink(const std::string& path) : session_(path) {}
+  StoreFileSink(const std::string& path, const eng::SaveSessionOptions& options) : session_(path, options) {}
   void open(eng::SavedStore& store) { session_.open(store); }
   eng::SaveSession& session() { return session_; }
   void persist(const eng::SavedStore& store) override { session_.persist(store); }
@@ -240,7 +240,13 @@ int run(int argc, char** argv) {
     return 2;
   }
   if (!storePath.empty()) {
+#ifdef CUBETRIO_HAS_WEB
     storeSink = std::make_unique<StoreFileSink>(storePath);
+#else
+    eng::SaveSessionOptions saveOptions;
+    if (o.storePath.empty()) saveOptions.pathOrigin = eng::defaultStorePathOrigin();
+    storeSink = std::make_unique<StoreFileSink>(storePath, saveOptions);
+#endif
     storeSink->open(engine->store());
     engine->setStoreSink(storeSink.get());
   }

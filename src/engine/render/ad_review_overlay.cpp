@@ -173,8 +173,9 @@ void AdReviewOverlayLayout::noticeCard(const ScreenNotice& n) {
   const float x = (width_ - cw) * 0.5f, y = height_ * 0.55f - ch * 0.5f;
   rect(x, y - ch * 0.02f, cw, ch, {0, 0, 0, 0.25f}, ch * 0.08f);
   rect(x, y, cw, ch, kCardFace, ch * 0.08f);
-  // A band of warning amber down the left edge says "about your save" before a word is read.
-  rect(x, y, cw * 0.025f, ch, kGold, 0);
+  // A bar of warning amber inside the left edge says "about your save" before a word is read.
+  const float bar = std::max(3.0f, cw * 0.012f);
+  rect(x + ch * 0.07f, y + ch * 0.14f, bar, ch * 0.72f, kGold, bar * 0.5f);
   label(kNoticeText, n.text, x + cw * 0.51f, y + ch * 0.6f, ch * 0.16f, cw * 0.88f, kInk, Align::Centre,
         n.font);
   label(kNoticeHint, n.hint, x + cw * 0.51f, y + ch * 0.16f, ch * 0.1f, cw * 0.8f, kMuted, Align::Centre,

@@ -66,7 +66,8 @@ void SaveSession::poll() {
   if (failed && !failureTold_) {
     failureTold_ = true;
     tell(StoreNoticeKind::SaveFailed,
-         "cannot save your progress to " + path_ + ": " + writer_->lastFailure() + "; trying again");
+         "cannot save your progress to " + path_ + ": " + writer_->lastFailure() +
+             (options_.pathOrigin.empty() ? "" : " (" + options_.pathOrigin + ")") + "; trying again");
   } else if (!failed) {
     failureTold_ = false;
   }

@@ -21,6 +21,8 @@ struct SaveSessionOptions {
   // heldElsewherePid is then its process id, or 0 when unknown.
   bool heldElsewhere = false;
   long heldElsewherePid = 0;
+  // Said after the reason whenever a write fails (where the path came from).
+  std::string pathOrigin;
 };
 
 // Contract: open() takes the save's lock, then loads the newest whole copy into the store and

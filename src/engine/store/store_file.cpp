@@ -310,6 +310,17 @@ std::string defaultStorePath() {
   return storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
+std::string defaultStorePathOrigin() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if ((xdg != nullptr && xdg[0] == '/') || (home != nullptr && home[0] == '/')) return std::string();
+  const std::string folder = homeFolder(nullptr);
+  return std::string(home == nullptr ? "HOME is not set" : "HOME is not an absolute path") +
+         " and XDG_DATA_HOME is not usable; " +
+         (folder == "." ? std::string("the save goes in the working folder")
+                        : "the user database names " + folder + " as the home folder");
+}
+
 StoreLoadResult loadStoreFile(const std::string& path, SavedStore& into, FileOps* ops) {
   FileOps& fs = ops != nullptr ? *ops : posixFileOps();
   StoreLoadResult result;

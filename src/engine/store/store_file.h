@@ -40,6 +40,10 @@ StoreLoadResult loadStoreFile(const std::string& path, SavedStore& into, FileOps
 // $XDG_DATA_HOME/cubetrio/save.json, or ~/.local/share/cubetrio/save.json when XDG_DATA_HOME is
 // unset, empty or relative. Only computes the path: the writer creates missing folders (0700).
 std::string defaultStorePath();
+// Where defaultStorePath() took its folder from when neither variable is usable, for messages
+// about a save that cannot be written: e.g. "HOME and XDG_DATA_HOME are not set; the user
+// database names /nonexistent as the home folder". "" when HOME or XDG_DATA_HOME is used.
+std::string defaultStorePathOrigin();
 // The same rule with the two variables given (null = unset); home falls back to the user
 // database, then to the working folder.
 std::string storePathFor(const char* xdgDataHome, const char* home);
