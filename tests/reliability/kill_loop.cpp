@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
   std::mt19937_64 rng(o.seed);
   std::map<std::string, std::vector<std::string>> memo;
   int kills = 0, finished = 0, midWrite = 0, corrupt = 0, lost = 0, failures = 0;
-  int caught = 0, unclean = 0, beforeHandler = 0;
+  int caught = 0, unclean = 0, beforeHandler = 0, endedBeforeSignal = 0;
   int unchanged = 0, partly = 0, fully = 0;
   eng::SavedStore before;
   uint64_t beforeGeneration = 0;
@@ -374,6 +374,8 @@ int main(int argc, char** argv) {
           ++beforeHandler;
         } else if (WIFEXITED(status) && WEXITSTATUS(status) == (o.signal == SIGINT ? 130 : 0)) {
           ++caught;
+        } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+          ++endedBeforeSignal;  // the run was over by the time the signal came (or it was ignored)
         } else {
           ++unclean;
           std::fprintf(stderr, "kill loop: run %d: %s did not end the game cleanly (status %d):\n%s", run,
@@ -457,8 +459,8 @@ int main(int argc, char** argv) {
       ok ? "PASS" : "FAIL", o.runs, kills, o.signalName.c_str(), midWrite, finished, corrupt, lost, failures,
       unchanged, partly, fully);
   if (catchable)
-    std::printf("kill loop: %s caught %d times, %d before main(), %d unclean\n", o.signalName.c_str(), caught,
-                beforeHandler, unclean);
+    std::printf("kill loop: %s caught %d times, %d before main(), %d after the run's end, %d unclean\n",
+                o.signalName.c_str(), caught, beforeHandler, endedBeforeSignal, unclean);
   if (ok) {
     std::error_code ec;
     fs::remove_all(folder, ec);

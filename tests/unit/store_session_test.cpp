@@ -1,6 +1,4 @@
 // One game per save, what a run that cannot save does, and the words it tells the player with.
-#include "engine/store/save_session.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +9,7 @@
 
 #include "engine/store/file_ops.h"
 #include "engine/store/save_lock.h"
+#include "engine/store/save_session.h"
 #include "engine/store/store_format.h"
 #include "game/texts/localized.h"
 #include "game/texts/save_notice_texts.h"
@@ -27,7 +26,9 @@ struct FileId {
   ino_t inode = 0;
   off_t size = 0;
   int64_t mtimeNs = 0;
-  bool operator==(const FileId& o) const { return inode == o.inode && size == o.size && mtimeNs == o.mtimeNs; }
+  bool operator==(const FileId& o) const {
+    return inode == o.inode && size == o.size && mtimeNs == o.mtimeNs;
+  }
 };
 
 FileId idOf(const std::string& path) {
@@ -168,8 +169,8 @@ TEST(SaveSession, AnUnreadableSaveIsLeftAloneToldAndNotWrittenOver) {
 
 TEST(SaveNoticeTexts, EveryNoticeSpeaksEveryLanguageAndNamesTheProcess) {
   using K = StoreNoticeKind;
-  for (K kind : {K::SaveFailed, K::Restored, K::OlderSetAside, K::StartedFresh, K::BackupSetAside, K::Unreadable,
-                 K::InUse, K::StorageBlocked}) {
+  for (K kind : {K::SaveFailed, K::Restored, K::OlderSetAside, K::StartedFresh, K::BackupSetAside,
+                 K::Unreadable, K::InUse, K::StorageBlocked}) {
     for (int l = 0; l < kLanguageCount; ++l) {
       SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " in " + std::to_string(l));
       const std::string text = saveNoticeText(kind, l, 4321);
