@@ -186,7 +186,8 @@ bool Sight::aim(const eng::SceneObject& o, eng::Vec2& out) const {
     const int i = s % kGrid, j = s / kGrid;
     int depth = std::min(std::min(i + 1, kGrid - i), std::min(j + 1, kGrid - j));
     for (int h = 0; h < kSamples && depth > 1; ++h)
-      if (!bestVisible[h]) depth = std::min(depth, std::max(std::abs(h % kGrid - i), std::abs(h / kGrid - j)));
+      if (!bestVisible[h])
+        depth = std::min(depth, std::max(std::abs(h % kGrid - i), std::abs(h / kGrid - j)));
     const float off = (static_cast<float>(i) - cx) * (static_cast<float>(i) - cx) +
                       (static_cast<float>(j) - cy) * (static_cast<float>(j) - cy);
     if (depth > bestDepth || (depth == bestDepth && off < bestOff)) {

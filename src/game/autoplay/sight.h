@@ -29,8 +29,8 @@ class Sight {
     const eng::SceneObject* object;
     eng::Vec3 position, scale, center, half;
     eng::Quat rotation;
-    float nearest, farthest;          // distance bounds from the eye
-    float x0, y0, x1, y1;             // screen rectangle of its corners
+    float nearest, farthest;  // distance bounds from the eye
+    float x0, y0, x1, y1;     // screen rectangle of its corners
   };
   struct Face {
     eng::Vec3 centre, u, v;  // world centre and half-axes
