@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/drawn_shape.h"
 #include "engine/scene/engine.h"
 #include "game/autoplay/autoplay_bot.h"
 #include "game/autoplay/autoplay_result.h"
@@ -127,6 +128,24 @@ TEST_P(AutoplayPickingTest, BrokenPickingRemovesNoCube) {
   EXPECT_EQ(store().getInt("LevelHSEasy0"), 0);
   // Ten places filled and the eleventh feed failed the level.
   EXPECT_EQ(bot.result().feeds, 10);
+}
+
+// Where each cube's collision box is the box it is drawn as, aiming at what shows of a cube
+// always picks it: the bot's mis-pick count measures how far drawing and picking disagree.
+TEST_F(AutoplayTest, NeverMisPicksWhereBoxesAreTheDrawnCubes) {
+  for (int level : {6, 22}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    bot = autoplay::Bot{};
+    open("Easy", level, 1);
+    owned->forEachObject([](eng::SceneObject& o) {
+      const auto drawn = eng::drawnBox(o);
+      if (o.collider && drawn && drawn->kind == eng::VisualKind::Cube)
+        o.collider = eng::BoxCollider{drawn->center, drawn->halfExtents * 2, true};
+    });
+    play(900);
+    EXPECT_EQ(bot.result().result, "cleared");
+    EXPECT_EQ(bot.result().mispicks, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

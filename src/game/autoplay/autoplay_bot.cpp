@@ -2,6 +2,7 @@
 #include "game/autoplay/autoplay_bot.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "engine/render/drawn_shape.h"
@@ -343,8 +344,16 @@ void Bot::act(eng::Engine& e) {
   lookAtStack(e);
   if (!blocked_.empty() &&
       (stackCount_ != blockedStack_ || static_cast<int>(containers_.size()) != blockedWaiting_)) {
-    // Cubes came or went since the mis-picks: what hid those cubes may be gone, so look again.
-    blocked_.clear();
+    // Cubes came or went since the mis-picks: what hid those cubes may be gone, so look again. A
+    // stack cube is hidden only by the stack, a waiting cube moves up when another goes.
+    if (stackCount_ != blockedStack_) {
+      blocked_.clear();
+    } else {
+      for (auto it = blocked_.begin(); it != blocked_.end();)
+        it = knownById_.count(it->first) ? std::next(it) : blocked_.erase(it);
+    }
+    blockedStack_ = stackCount_;
+    blockedWaiting_ = static_cast<int>(containers_.size());
     lookAtContainers(e, false);
     lookAtStack(e);
   }
