@@ -73,6 +73,23 @@ bool AdReviewHost::cardUp() const {
          (standInReview_ && standInReview_->card().visible);
 }
 
+void AdReviewHost::keepPromptsAway() {
+  if (standInAds_) standInAds_->setNoFill(AdType::Interstitial, true);
+  if (standInReview_) standInReview_->setCardShown(false);
+}
+
+InputGate::Showing AdReviewHost::showing() const {
+  Showing s;
+  if (!notices_.empty())
+    s.card = "notice";
+  else if (standInAds_ && standInAds_->interstitialCard().visible)
+    s.card = standInAds_->interstitialCard().type == AdType::RewardedVideo ? "rewardedVideo" : "interstitial";
+  else if (standInReview_ && standInReview_->card().visible)
+    s.card = "review";
+  s.banner = standInAds_ && standInAds_->bannerVisible();
+  return s;
+}
+
 AdReviewOverlay AdReviewHost::overlay() const {
   AdReviewOverlay o;
   overlayInto(o);

@@ -73,6 +73,10 @@ class AdReviewHost : public InputGate {
   bool noticeUp() const { return !notices_.empty(); }
   // Sets (or with "" clears) the standing badge.
   void setBadge(std::string_view text, int font);
+  // For scripted runs that do not test them: no interstitial ever loads and the review flow
+  // completes without its card, as when the network has no ad and the store decides not to ask.
+  // Banners and rewarded videos stay as they are. Only the stand-ins can be told so.
+  void keepPromptsAway();
   AdReviewOverlay overlay() const;
   // The same into `out`, reusing its strings' memory: what a frame loop calls.
   void overlayInto(AdReviewOverlay& out) const;
@@ -81,6 +85,9 @@ class AdReviewHost : public InputGate {
   // Returns true when the event is taken (the engine must then not see it).
   bool takeTouch(int id, TouchPhase phase, Vec2 position) override;
   bool takeKey(Key key, bool down) override;
+  // The card up ("notice", "interstitial", "rewardedVideo" or "review", the top one) and the
+  // banner, for the state dump.
+  Showing showing() const override;
   // Passes the event on to `input` unless the gate takes it.
   // For an input without this host as its gate: passes the event on unless taken. An input that
   // has the host as its gate (Input::setGate) needs neither.
