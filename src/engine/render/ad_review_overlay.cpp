@@ -167,19 +167,74 @@ void AdReviewOverlayLayout::adCard(const InterstitialCard& card) {
   label(kAdHint, kOverlayCloseHint, x + cw * 0.5f, y + ch * 0.11f, ch * 0.062f, cw * 0.8f, kMuted);
 }
 
+namespace {
+
+size_t codepoints(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// Breaks every line of `text` longer than maxChars characters: at the last space that keeps the
+// line within maxChars (or, in a line without spaces, as Japanese is, after the maxChars-th
+// character). A narrow screen then reads a notice in several lines of a good size instead of one
+// line too small to read.
+void wrapLines(std::string_view text, size_t maxChars, std::string& out) {
+  out.clear();
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    while (codepoints(line) > maxChars) {
+      // The byte where the (maxChars + 1)-th character starts.
+      size_t limit = 0;
+      for (size_t seen = 0; limit < line.size(); ++limit) {
+        if ((static_cast<unsigned char>(line[limit]) & 0xC0) != 0x80 && seen++ == maxChars) break;
+      }
+      const size_t space = line.rfind(' ', limit);
+      const bool atSpace = space != std::string_view::npos && space > 0;
+      const size_t cut = atSpace ? space : limit;
+      out.append(line.substr(0, cut));
+      out += '\n';
+      line.remove_prefix(atSpace ? cut + 1 : cut);
+    }
+    out.append(line);
+    if (end < text.size()) out += '\n';
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+}
+
+}  // namespace
+
 void AdReviewOverlayLayout::noticeCard(const ScreenNotice& n) {
   rect(0, 0, width_, height_, {0.0f, 0.01f, 0.03f, 0.5f}, 0);
-  const float cw = std::min(0.86f * width_, 1.5f * height_), ch = std::min(cw * 0.34f, 0.5f * height_);
+  // Long lines are broken so the words stay a good size; upright screens get shorter lines and a
+  // taller card to hold them. The wrapping is redone only when the notice or the screen's shape
+  // changes.
+  const bool upright = height_ > width_;
+  if (n.text != noticeSource_ || upright != noticeUpright_ || n.font != noticeFont_) {
+    noticeSource_ = n.text;
+    noticeUpright_ = upright;
+    noticeFont_ = n.font;
+    const bool japanese = n.font == 1;
+    wrapLines(n.text, upright ? (japanese ? 16 : 30) : (japanese ? 26 : 48), noticeText_);
+  }
+  int lines = 1;
+  for (char c : noticeText_) lines += c == '\n';
+  const float cw = std::min(0.86f * width_, 1.5f * height_);
+  const float ch = std::min(
+      cw * (upright ? 0.2f + 0.11f * static_cast<float>(lines) : 0.2f + 0.05f * static_cast<float>(lines)),
+      0.6f * height_);
   const float x = (width_ - cw) * 0.5f, y = height_ * 0.55f - ch * 0.5f;
+  const float lineSize = std::min(ch * 0.16f, ch * 0.62f / static_cast<float>(lines));
   rect(x, y - ch * 0.02f, cw, ch, {0, 0, 0, 0.25f}, ch * 0.08f);
   rect(x, y, cw, ch, kCardFace, ch * 0.08f);
   // A bar of warning amber inside the left edge says "about your save" before a word is read.
   const float bar = std::max(3.0f, cw * 0.012f);
   rect(x + ch * 0.07f, y + ch * 0.14f, bar, ch * 0.72f, kGold, bar * 0.5f);
-  label(kNoticeText, n.text, x + cw * 0.51f, y + ch * 0.6f, ch * 0.16f, cw * 0.88f, kInk, Align::Centre,
+  label(kNoticeText, noticeText_, x + cw * 0.51f, y + ch * 0.58f, lineSize, cw * 0.86f, kInk, Align::Centre,
         n.font);
-  label(kNoticeHint, n.hint, x + cw * 0.51f, y + ch * 0.16f, ch * 0.1f, cw * 0.8f, kMuted, Align::Centre,
-        n.font);
+  label(kNoticeHint, n.hint, x + cw * 0.51f, y + ch * 0.13f, std::min(ch * 0.1f, lineSize * 0.75f), cw * 0.8f,
+        kMuted, Align::Centre, n.font);
 }
 
 void AdReviewOverlayLayout::badge(const ScreenBadge& b) {

@@ -74,6 +74,9 @@ class AdReviewOverlayLayout {
   void badge(const ScreenBadge& badge);
 
   Text texts_[kSlots];
+  std::string noticeSource_, noticeText_;  // the notice as given, and as laid out for this screen
+  bool noticeUpright_ = false;
+  int noticeFont_ = -1;
   char countdown_[48] = {};
   long countdownSeconds_ = -1;
   AdType countdownType_ = AdType::None;

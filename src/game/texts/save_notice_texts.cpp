@@ -66,7 +66,7 @@ const char* const kTexts[] = {
     "Il salvataggio non è leggibile e resta intatto.\nQuesta partita non verrà salvata.",
     // 6: inUseByProcess
     "The save is in use by another running game (process {pid}).\nThis game will not be saved.",
-    "セーブデータは実行中の別のゲーム（プロセス {pid}）が使用中です。\nこのゲームは保存されません。",
+    "セーブデータは実行中の別のゲーム（プロセス{pid}）が使用中です。\nこのゲームは保存されません。",
     "Otra partida en curso está usando los datos guardados (proceso {pid}).\nEsta partida no se guardará.",
     "Der Spielstand wird von einem anderen laufenden Spiel benutzt (Prozess {pid}).\nDieses Spiel wird nicht "
     "gespeichert.",
