@@ -334,6 +334,29 @@ try {
     const errors = game.log.filter((l) => /^pageerror/.test(l));
     check(errors.length === 0, errors.join('; '));
   });
+  await step('a browser that keeps no site data is told, and the game plays on from memory', async () => {
+    const blocked = await browser.newContext(kPhone);
+    try {
+      // As with site data blocked: the page finds no IndexedDB at all.
+      await blocked.addInitScript(() => {
+        Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined });
+      });
+      const p = await blocked.newPage();
+      const g = new GamePage(p);
+      await p.goto(base);
+      await g.waitReady();
+      const said = g.log.find((l) => /keeps no site data/.test(l));
+      check(said, `not told: ${g.log.slice(-4).join(' | ')}`);
+      await p.evaluate(() => window.cubetrio.setInt('Music', 0));
+      await sleep(300);
+      check((await g.store()).Music === 0, 'the change was not kept in memory');
+      await p.screenshot({ path: join(out, '13b-no-site-data.png') });
+      return said.replace(/^[a-z]+: /, '');
+    } finally {
+      await blocked.close();
+    }
+  });
+
   await step('a browser without WebGL 2 is told so', async () => {
     const plain = await launch(['--disable-webgl']);
     try {

@@ -3,6 +3,15 @@ Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   FS.mkdir('/persist');
   Module.cubetrioPersistent = true;
+  // A browser without IndexedDB (some private modes, blocked site data) would stop the runtime
+  // inside the mount's first look for it: the folder then stays in memory only.
+  var idb = null;
+  try { idb = window.indexedDB; } catch (e) { idb = null; }
+  if (!idb) {
+    Module.cubetrioPersistent = false;
+    console.warn('cubetrio: no IndexedDB, progress lasts until the page closes');
+    return;
+  }
   try {
     FS.mount(IDBFS, {}, '/persist');
   } catch (e) {
