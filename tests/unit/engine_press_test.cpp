@@ -173,9 +173,21 @@ TEST_F(Presses, EveryBehaviourOfTheObjectGetsThePressEvenWhenOneRemovesItself) {
   EXPECT_EQ(count("Button:pressEnd"), 2) << log.joined();
 }
 
-TEST_F(Presses, NoReceiverIsLogged) {
+// Acts on press-end only, as cubes and buttons do.
+class EndOnly : public eng::BehaviourOf<EndOnly> {
+ public:
+  static constexpr std::string_view kName = "EndOnly";
+  void onPressEnd() override {}
+};
+
+TEST_F(Presses, NoReceiverIsLoggedOnlyForAnObjectDeafToBothPressEvents) {
   auto& plain = e.create("Plain").at(0, 2, -5).box();
+  auto& ender = e.create("Ender").at(0, -2, -5).box();
+  ender.attach(std::make_unique<EndOnly>());
+  e.frame(0.02f);
   e.log().clear();
+  EXPECT_FALSE(e.deliverPressBegin(ender, 98));
+  EXPECT_FALSE(e.log().contains("no receiver")) << "a press-end taker is a receiver";
   EXPECT_FALSE(e.deliverPressBegin(plain, 99));
   EXPECT_TRUE(e.log().contains("no receiver"));
   EXPECT_TRUE(e.log().contains("Plain"));
