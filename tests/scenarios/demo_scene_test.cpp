@@ -1,8 +1,11 @@
 // The headless driver reaches objects through real picking.
+#include "sandbox/demo_scene.h"
+
 #include "harness.h"
 
 TEST(DemoScene, TapOnCubeReachesItsBehaviourOnce) {
   harness::Game g;
+  g.engine.addScene("Demo", sandbox::setupDemo);
   g.open("Demo");
   g.tap("DemoCube");
   EXPECT_EQ(g.store().getInt("DemoPresses"), 1);

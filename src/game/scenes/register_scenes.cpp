@@ -14,7 +14,6 @@ void registerAll(eng::Engine& engine) {
   engine.addScene(std::string(kHelp), setupHelp);
   engine.addScene(std::string(kLevelSelect), setupLevelSelect);
   engine.addScene(std::string(kGame), setupGame);
-  engine.addScene("Demo", setupDemo);
 }
 
 }  // namespace scenes

@@ -324,7 +324,7 @@ int runSoak(eng::Engine& engine, float seconds, uint64_t seed, std::string* fina
   eng::RunOptions o;
   o.dt = 1.0f / 60.0f;
   o.frames = static_cast<int>(std::ceil(seconds * 60.0f));
-  eng::HeadlessHooks hooks;
+  eng::FrameRiders hooks;
   std::string report;
   hooks.beforeFrame = [&](eng::Engine& e, int f) { monkey.beforeFrame(e, f); };
   hooks.afterFrame = [&](eng::Engine& e, int f) { return monkey.afterFrame(e, f, report); };

@@ -1,10 +1,10 @@
 // The benchmark's stand-in scene, laid out like the Game scene: stack, containers, bar, buttons.
-#include "app/render_bench_scene.h"
+#include "render/render_bench_scene.h"
 
-#include "app/app_assets.h"
 #include "engine/scene/engine.h"
+#include "game/assets/asset_maker.h"
 
-namespace app {
+namespace bench {
 
 namespace {
 
@@ -69,12 +69,12 @@ void setupRenderBenchScene(eng::Engine& e) {
   label(e, "difficultyGUI", "Normal", -11.0f, 8.6f, 0.9f);
   label(e, "menuGUI", "Menu", -11.2f, 6.0f, 0.8f);
   label(e, "hintGUI", "Swipe to turn the cubes", 0.0f, -8.8f, 0.8f);
-  button(e, "inGameMenuButton", kImagePause, -14.0f, 6.0f);
-  button(e, "Watch", kImageWatch, 14.0f, 6.0f);
-  button(e, "ArrowLeft", kImageArrowLeft, 5.0f, -6.5f);
-  button(e, "ArrowRight", kImageArrowRight, -5.0f, -6.5f);
-  button(e, "ArrowUp", kImageArrowUp, 0.0f, -5.5f);
-  button(e, "ArrowDown", kImageArrowDown, 0.0f, -7.5f);
+  button(e, "inGameMenuButton", assets::kImagePause, -14.0f, 6.0f);
+  button(e, "Watch", assets::kImageWatch, 14.0f, 6.0f);
+  button(e, "ArrowLeft", assets::kImageArrowLeft, 5.0f, -6.5f);
+  button(e, "ArrowRight", assets::kImageArrowRight, -5.0f, -6.5f);
+  button(e, "ArrowUp", assets::kImageArrowUp, 0.0f, -5.5f);
+  button(e, "ArrowDown", assets::kImageArrowDown, 0.0f, -7.5f);
 
   auto& burst = e.create("Burst").at(3, 2, -9);
   burst.effect = eng::ParticleEffect{};
@@ -86,4 +86,4 @@ void setupRenderBenchScene(eng::Engine& e) {
   motion.burst = &burst;
 }
 
-}  // namespace app
+}  // namespace bench

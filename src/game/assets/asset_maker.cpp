@@ -1,6 +1,6 @@
 // Start-up asset work: from the disk cache when it holds them, else one job per picture or font on a few
 // threads.
-#include "app/app_assets.h"
+#include "game/assets/asset_maker.h"
 
 #include <algorithm>
 #include <functional>
@@ -12,9 +12,10 @@
 #include "game/assets/fonts.h"
 #include "game/assets/icons.h"
 #include "game/assets/tiles.h"
+#include "game/scenes/scene_images.h"
 #include "game/texts/all_texts.h"
 
-namespace app {
+namespace assets {
 
 struct AssetMaker::Work {
   std::string fontPath[2];
@@ -314,4 +315,22 @@ bool AssetMaker::installAll(eng::RenderAssets& out, std::string& error) {
   return error.empty();
 }
 
-}  // namespace app
+void nameScenePictures() {
+  SceneImages& im = sceneImages();
+  for (int i = 0; i < 7; ++i) im.flags[i] = kImageFlagFirst + i;
+  im.checkOn = kImageCheckBoxTicked;
+  im.checkOff = kImageCheckBox;
+  im.button = kImageButton;
+  im.panel = kImagePanel;
+  im.watch = kImageWatch;
+  im.pause = kImagePause;
+  im.moreGames = kImageMoreGames;
+  im.left = kImageArrowLeft;
+  im.right = kImageArrowRight;
+  im.up = kImageArrowUp;
+  im.down = kImageArrowDown;
+  im.particle = kImageGlow;
+  im.star = kImageSparkle;
+}
+
+}  // namespace assets

@@ -1,6 +1,7 @@
-// A small scene that proves the engine end to end until the game's own scenes arrive.
+// One cube that turns when tapped and one label: the engine end to end without the game.
+#include "demo_scene.h"
+
 #include "engine/scene/engine.h"
-#include "game/scenes/scenes.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class DemoCounter : public eng::BehaviourOf<DemoCounter> {
 
 }  // namespace
 
-namespace scenes {
+namespace sandbox {
 
 void setupDemo(eng::Engine& e) {
   e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
@@ -31,4 +32,4 @@ void setupDemo(eng::Engine& e) {
   e.registerStatic("DemoCounter.presses", [] { return std::to_string(DemoCounter::presses); });
 }
 
-}  // namespace scenes
+}  // namespace sandbox

@@ -5,10 +5,12 @@
 #include <string>
 
 namespace eng {
-
 class Engine;
 class DesktopWindow;
 class GlesRenderer;
+}  // namespace eng
+
+namespace bench {
 
 // In the window's context, `rounds` times in turn: an empty frame (clear and present); a bare
 // reference frame (170 cubes textured from the cube atlas in one instanced draw and 40 glyphs in
@@ -21,8 +23,8 @@ class GlesRenderer;
 // ready(n) is asked before the n-th of them (n from 0) until it returns true, at most 3600 frames,
 // so a scene can be brought to the state to measure (it may feed input to the engine there).
 // Returns the exit code.
-int runRenderBench(Engine& engine, DesktopWindow& window, GlesRenderer& renderer, int rounds, std::FILE* out,
-                   std::string& error, const std::function<void()>& afterFirstFrame = {},
+int runRenderBench(eng::Engine& engine, eng::DesktopWindow& window, eng::GlesRenderer& renderer, int rounds,
+                   std::FILE* out, std::string& error, const std::function<void()>& afterFirstFrame = {},
                    const std::function<bool(int)>& ready = {});
 
-}  // namespace eng
+}  // namespace bench

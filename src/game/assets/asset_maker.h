@@ -15,7 +15,7 @@ namespace eng {
 class RenderAssets;
 }
 
-namespace app {
+namespace assets {
 
 // Picture ids the scenes name in Visual::image (quads), ParticleEffect::image and
 // Camera::background. Flags run in language-index order.
@@ -61,6 +61,9 @@ struct AssetOptions {
   bool workerThreads = true;
 };
 
+// Tells the scenes which of the pictures above each kind of scene object shows.
+void nameScenePictures();
+
 class AssetMaker {
  public:
   AssetMaker();
@@ -94,4 +97,4 @@ class AssetMaker {
   bool lateDone_ = false;
 };
 
-}  // namespace app
+}  // namespace assets

@@ -1,5 +1,5 @@
 // The render benchmark: interleaved frames so that all three kinds see the same machine state.
-#include "engine/platform/desktop/render_bench.h"
+#include "render/render_bench.h"
 
 #include <GLES3/gl3.h>
 
@@ -10,9 +10,12 @@
 #include "engine/platform/desktop/desktop_loop.h"
 #include "engine/platform/desktop/desktop_window.h"
 #include "engine/render/gles/gles_renderer.h"
+#include "engine/render/gles/gles_shader.h"
 #include "engine/scene/engine.h"
 
-namespace eng {
+namespace bench {
+
+using namespace eng;
 
 namespace {
 
@@ -67,24 +70,6 @@ void main() {
 }
 )";
 
-GLuint program(const char* vs, const char* fs) {
-  auto sh = [](GLenum t, const char* s) {
-    GLuint h = glCreateShader(t);
-    glShaderSource(h, 1, &s, nullptr);
-    glCompileShader(h);
-    return h;
-  };
-  GLuint p = glCreateProgram(), v = sh(GL_VERTEX_SHADER, vs), f = sh(GL_FRAGMENT_SHADER, fs);
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  return ok ? p : 0;
-}
-
 void instanceAttribs(GLuint first, int count, int stride) {
   for (int i = 0; i < count; ++i) {
     glEnableVertexAttribArray(first + static_cast<GLuint>(i));
@@ -98,8 +83,9 @@ void instanceAttribs(GLuint first, int count, int stride) {
 class BareFrame {
  public:
   bool init(const GlesRenderer& r, const FrameDraw& scene) {
-    cubeProg_ = program(kBareCubeVs, kBareCubeFs);
-    textProg_ = program(kBareTextVs, kBareTextFs);
+    std::string error;
+    cubeProg_ = linkProgram(kBareCubeVs, kBareCubeFs, error);
+    textProg_ = linkProgram(kBareTextVs, kBareTextFs, error);
     if (!cubeProg_ || !textProg_) return false;
     cubeTex_ = r.cubeAtlasTexture();
     fontTex_ = r.spriteAtlasTexture();
@@ -306,4 +292,4 @@ int runRenderBench(Engine& engine, DesktopWindow& window, GlesRenderer& renderer
   return 0;
 }
 
-}  // namespace eng
+}  // namespace bench
