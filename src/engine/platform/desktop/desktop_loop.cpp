@@ -105,6 +105,7 @@ int runDesktop(Engine& engine, DesktopWindow& window, RenderBackend& renderer, c
     if (run.betweenFrames) run.betweenFrames(e);
   };
   FrameLoop loop(engine, &renderer, std::move(hooks), run.riders, run.script);
+  loop.setDrawEveryFrame(o.benchRender);
 
   Clock::time_point last = Clock::now();
   for (;;) {
