@@ -22,7 +22,7 @@ class DemoCounter : public eng::BehaviourOf<DemoCounter> {
 namespace sandbox {
 
 void setupDemo(eng::Engine& e) {
-  e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
+  e.create(eng::kMainCameraName).at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
   auto& cube = e.create("DemoCube").at(0, 0, -10).box();
   cube.visual.kind = eng::VisualKind::Cube;
   cube.visual.image = 0;

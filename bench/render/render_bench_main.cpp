@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/desktop_app.h"
 #include "game/gameplay/slot.h"
+#include "game/scenes/scene_names.h"
 #include "render/render_bench.h"
 #include "render/render_bench_scene.h"
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   // The Game scene is measured as it is in play: ten container cubes fed by taps on the watch.
   std::function<bool(int)> ready;
   eng::Engine& engine = session.engine();
-  if (o.scene == "Game") ready = [&engine](int n) { return feedTenCubes(engine, n); };
+  if (o.scene == scene_names::kGame) ready = [&engine](int n) { return feedTenCubes(engine, n); };
   code = bench::runRenderBench(
       engine, desktop.window(), desktop.renderer(), 300, stdout, error, [&desktop] { desktop.installAll(); },
       ready);

@@ -42,7 +42,7 @@ eng::SceneObject& button(eng::Engine& e, const char* name, int image, float x, f
 }  // namespace
 
 void setupRenderBenchScene(eng::Engine& e) {
-  e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
+  e.create(eng::kMainCameraName).at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
 
   auto& stack = e.create("MainObject").at(0, -0.5f, -22).turned(20, 35, 0);
   int placed = 0;

@@ -71,7 +71,7 @@ class FrameCounter : public eng::BehaviourOf<FrameCounter> {
 
 // The layouts' camera: at z = 3, looking along -z.
 inline eng::SceneObject& addCamera(eng::Engine& e) {
-  auto& cam = e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0);
+  auto& cam = e.create(eng::kMainCameraName).at(0, 0, 3).turned(0, 180, 0);
   cam.camera = eng::Camera{};
   return cam;
 }

@@ -447,7 +447,7 @@ SceneObject* Engine::mainCamera() const {
   SceneObject* best = nullptr;
   for (SceneObject* o : order_)
     if (o && o->camera && o->active() && !o->destroying_) {
-      if (o->name_ == "Main Camera") {
+      if (o->name_ == kMainCameraName) {
         best = o;
         break;
       }

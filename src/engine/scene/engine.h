@@ -45,6 +45,8 @@ namespace eng {
 // The suffix every clone's name gets: seven characters, so callers can strip it again.
 inline constexpr std::string_view kCloneSuffix = "-clone-";
 static_assert(kCloneSuffix.size() == 7);
+// The object whose camera the scene is seen and picked through (mainCamera()).
+inline constexpr std::string_view kMainCameraName = "Main Camera";
 
 struct Time {
   float frameTime = 0;   // seconds since the previous frame

@@ -3,6 +3,7 @@
 
 #include "engine/scene/engine.h"
 #include "game/autoplay/autoplay_bot.h"
+#include "game/scenes/scene_names.h"
 
 namespace autoplay {
 
@@ -21,7 +22,7 @@ void rideAlong(Bot& bot, eng::FrameRiders& riders) {
 
 int runHeadless(eng::Engine& engine, const eng::RunOptions& options, uint64_t seed, eng::ScriptPlayer* script,
                 eng::RenderBackend* renderer, eng::FrameRiders hooks, std::string& error, std::FILE* out) {
-  if (engine.sceneName() != "Game") {
+  if (engine.sceneName() != scene_names::kGame) {
     error =
         "--autoplay plays a level: add --scene Game (with --set SelectedLevel=N --set-string "
         "Difficulty=Easy)";
