@@ -51,7 +51,6 @@ class Session {
   eng::Engine& engine() { return *engine_; }
   eng::ScriptPlayer* script() { return script_.get(); }
   eng::AdReviewHost& services() { return services_; }
-  eng::StoreSink* saveWriter() { return writer_.get(); }
   uint64_t seed() const { return seed_; }
   // Writes "cubetrio: LINE" to stderr and returns `code`.
   static int fail(int code, const std::string& line);

@@ -41,7 +41,6 @@ class WebFrame {
   bool frame();
   // The page's visibility; frames after it was hidden do not count the time away.
   void setHidden(bool hidden);
-  bool hidden() const { return hidden_; }
   bool quitRequested() const { return loop_.quitRequested(); }
   // The canvas needs drawing again (resized, shown again).
   void damage() { damaged_ = true; }
