@@ -12,6 +12,7 @@
 #include "game/gameplay/slot.h"
 #include "game/monetization/oam.h"
 #include "game/scenes/scenes.h"
+#include "tests/support/game_statics.h"
 
 namespace gameplay_test {
 
@@ -49,14 +50,7 @@ class GameplayTest : public ::testing::Test {
   void TearDown() override {
     OAM::useSdk(nullptr);
     adSdk.onCall = nullptr;
-    // The statics outlive this engine; leave no handle into it behind.
-    GameLoop::selectedTile1.reset();
-    GameLoop::selectedTile2.reset();
-    GameLoop::cubeSelectSound.reset();
-    GameLoop::cubeRemoveSound.reset();
-    GameLoop::failedSound.reset();
-    Slot::slots.fill(eng::Ref{});
-    Slot::m20.reset();
+    testsupport::resetGameStatics();
   }
 
   void setScreen(int w, int h) {

@@ -18,6 +18,7 @@
 #include "engine/store/store_file.h"
 #include "engine/store/store_format.h"
 #include "store_test_util.h"
+#include "tests/support/no_wait_file_ops.h"
 
 namespace eng {
 namespace {
@@ -26,28 +27,9 @@ using Repeat = FaultyFileOps::Repeat;
 using storetest::readAll;
 using storetest::ScratchDir;
 
-// The real calls, except that fsync returns at once: the sweep makes a few thousand writes.
-class NoWaitOps : public FileOps {
- public:
-  int open(const char* p, int f, mode_t m) override { return real().open(p, f, m); }
-  ssize_t read(int fd, void* b, size_t n) override { return real().read(fd, b, n); }
-  ssize_t write(int fd, const void* d, size_t n) override { return real().write(fd, d, n); }
-  int fsync(int) override { return 0; }
-  int close(int fd) override { return real().close(fd); }
-  int rename(const char* a, const char* b) override { return real().rename(a, b); }
-  int link(const char* a, const char* b) override { return real().link(a, b); }
-  int unlink(const char* p) override { return real().unlink(p); }
-  int mkdir(const char* p, mode_t m) override { return real().mkdir(p, m); }
-  int fstat(int fd, struct stat* st) override { return real().fstat(fd, st); }
-  int lstat(const char* p, struct stat* st) override { return real().lstat(p, st); }
-  int fsyncDir(const char*) override { return 0; }
-
- private:
-  static FileOps& real() { return posixFileOps(); }
-};
-
-NoWaitOps& noWait() {
-  static NoWaitOps ops;
+// The sweep makes a few thousand writes.
+testsupport::NoWaitFileOps& noWait() {
+  static testsupport::NoWaitFileOps ops;
   return ops;
 }
 
