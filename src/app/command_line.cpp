@@ -81,6 +81,7 @@ int Session::parse(int argc, char** argv) {
 
 void Session::openEngine(const std::string& defaultSavePath, const SaveWriterFactory& makeWriter) {
   const eng::RunOptions& o = options_;
+  if (o.noPrompts) services_.keepPromptsAway();
   useAdReviewHost(&services_);
   engine_ = std::make_unique<eng::Engine>();
   engine_->input().setGate(&services_);
