@@ -11,14 +11,13 @@ namespace eng {
 
 WebFrame::WebFrame(Engine& engine, RenderBackend& renderer, Run run, Page page)
     : page_(std::move(page)),
-      betweenFrames_(std::move(run.betweenFrames)),
-      loop_(engine, &renderer, hooks(), std::move(run.riders), run.script) {
+      loop_(engine, &renderer, hooks(std::move(run.betweenFrames)), std::move(run.riders), run.script) {
   loop_.setDrawEveryFrame(run.drawEveryFrame);
   loop_.setScriptErrorsLogged(true);
   lastMs_ = page_.nowMs();
 }
 
-FrameHooks WebFrame::hooks() {
+FrameHooks WebFrame::hooks(std::function<void(Engine&)> betweenFrames) {
   FrameHooks h;
   h.canDraw = [this](Engine& e) { return !hidden_ && e.screen().width > 0 && e.screen().height > 0; };
   h.mustDraw = [this](Engine&) { return damaged_; };
@@ -30,9 +29,7 @@ FrameHooks WebFrame::hooks() {
     }
     return true;
   };
-  h.betweenFrames = [this](Engine& e) {
-    if (betweenFrames_) betweenFrames_(e);
-  };
+  h.betweenFrames = std::move(betweenFrames);
   return h;
 }
 

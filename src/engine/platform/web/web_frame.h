@@ -47,10 +47,9 @@ class WebFrame {
   const WebRunStats& stats() const { return stats_; }
 
  private:
-  FrameHooks hooks();
+  FrameHooks hooks(std::function<void(Engine&)> betweenFrames);
 
   Page page_;
-  std::function<void(Engine&)> betweenFrames_;
   FrameLoop loop_;
   WebRunStats stats_;
   double lastMs_ = 0;
