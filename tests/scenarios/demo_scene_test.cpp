@@ -1,7 +1,7 @@
 // The headless driver reaches objects through real picking.
 #include "sandbox/demo_scene.h"
 
-#include "harness.h"
+#include "tests/support/harness.h"
 
 TEST(DemoScene, TapOnCubeReachesItsBehaviourOnce) {
   harness::Game g;

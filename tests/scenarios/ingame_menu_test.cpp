@@ -12,9 +12,9 @@
 #include "game/scenes/layout.h"
 #include "game/startup/soundtrack.h"
 #include "game/texts/game_texts.h"
-#include "gameplay_fixture.h"
-#include "harness.h"
 #include "tests/support/game_statics.h"
+#include "tests/support/gameplay_fixture.h"
+#include "tests/support/harness.h"
 
 namespace gameplay_test {
 namespace {

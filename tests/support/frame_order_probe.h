@@ -9,7 +9,7 @@
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/script.h"
 #include "engine/render/renderer.h"
-#include "tests/unit/engine_probe.h"
+#include "tests/support/engine_probe.h"
 
 namespace frame_order {
 
