@@ -10,6 +10,7 @@
 namespace {
 
 TEST(DesktopLoop, RunsTheSharedFrameOrder) {
+  frame_order::Run run;  // outlives the engine, whose shutdown it records
   eng::Engine e;
   eng::DesktopWindow window(e);
   eng::DesktopWindow::Options wo;
@@ -18,7 +19,6 @@ TEST(DesktopLoop, RunsTheSharedFrameOrder) {
   std::string error;
   ASSERT_TRUE(window.open(wo, error)) << error;
   window.syncScreen();
-  frame_order::Run run;
   run.setUp(e);
   eng::RunOptions o;
   o.dt = frame_order::kDt;

@@ -47,8 +47,8 @@ class Run {
   RecordingSink sink{log};
   std::unique_ptr<eng::ScriptPlayer> script;
 
-  // Opens the probe scene on `engine`: "Target", a box in view whose probe writes the store in its
-  // first frame; the script taps it in frame 1 (released in frame 2).
+  // Opens the probe scene on `engine`, which must go before this run does: "Target", a box in view whose
+  // probe writes the store in its first frame; the script taps it in frame 1 (released in frame 2).
   void setUp(eng::Engine& engine) {
     engine.setStoreSink(&sink);
     engine.addScene("Order", [this](eng::Engine& e) {

@@ -56,7 +56,7 @@ class FrameLoop {
   // Runs one frame of dt seconds; false when the run should end: the platform closed, the game
   // quit, or a failure (then exitCode() is non-zero and error() says why, when it was not reported).
   bool runFrame(float dt);
-  // Whether a quit was asked for (by the game).
+  // Every reason to end the run between frames is asked here (today: the game asked to quit).
   bool quitRequested() const;
 
   int frame() const { return stats_.frames; }

@@ -9,8 +9,8 @@
 namespace {
 
 TEST(WebFrame, RunsTheSharedFrameOrder) {
+  frame_order::Run run;  // outlives the engine, whose shutdown it records
   eng::Engine e;
-  frame_order::Run run;
   run.setUp(e);
   double now = 1000;
   eng::WebFrame::Run r;

@@ -10,8 +10,8 @@
 namespace {
 
 TEST(FrameLoop, TheHeadlessDriverRunsTheSharedFrameOrder) {
+  frame_order::Run run;  // outlives the engine, whose shutdown it records
   eng::Engine e;
-  frame_order::Run run;
   run.setUp(e);
   eng::RunOptions o;
   o.dt = frame_order::kDt;
