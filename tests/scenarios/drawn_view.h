@@ -43,8 +43,8 @@ inline std::vector<DrawnCube> drawnCubes(const eng::Engine& engine) {
     const eng::Vec3 ax{ci.row0[0], ci.row1[0], ci.row2[0]}, ay{ci.row0[1], ci.row1[1], ci.row2[1]},
         az{ci.row0[2], ci.row1[2], ci.row2[2]};
     for (int k = 0; k < 8; ++k)
-      d.corner[k] = at + ax * ((k & 1) ? 0.5f : -0.5f) + ay * ((k & 2) ? 0.5f : -0.5f) +
-                    az * ((k & 4) ? 0.5f : -0.5f);
+      d.corner[k] =
+          at + ax * ((k & 1) ? 0.5f : -0.5f) + ay * ((k & 2) ? 0.5f : -0.5f) + az * ((k & 4) ? 0.5f : -0.5f);
     out.push_back(d);
   }
   return out;

@@ -10,8 +10,9 @@ namespace gameplay_test {
 namespace {
 
 // Every piece of the Game scene's HUD a stack cube could cover.
-constexpr const char* kHud[] = {"ScorePlate", "Watch",     "PauseButton",      "LeftArrow",        "RightArrow",
-                                "UpArrow",    "DownArrow", "LeftSlotBackdrop", "RightSlotBackdrop"};
+constexpr const char* kHud[] = {"ScorePlate",       "Watch",   "PauseButton", "LeftArrow",
+                                "RightArrow",       "UpArrow", "DownArrow",   "LeftSlotBackdrop",
+                                "RightSlotBackdrop"};
 
 struct Shape {
   const char* name;
@@ -78,7 +79,8 @@ TEST_P(HudFraming, FullContainersStayClearOfTheButtonsAndTheScore) {
         for (const char* name : kHud) {
           if (std::string_view(name).find("Backdrop") != std::string_view::npos) continue;
           EXPECT_FALSE(drawn_view::overlaps(engine, c, drawn_view::quadRect(engine, *engine.find(name))))
-              << shape.name << ", scale " << scale << ": " << drawn_view::describe(cube) << " reaches " << name;
+              << shape.name << ", scale " << scale << ": " << drawn_view::describe(cube) << " reaches "
+              << name;
         }
       }
       cube->setLocalScale({0.8f, 0.8f, 0.8f});

@@ -12,12 +12,12 @@ namespace {
 
 // What a view's pixels say about picking.
 struct TapFigures {
-  long drawn = 0;           // pixels where a cube is drawn
-  long wrong = 0;           // of those, pixels whose pick is another object (or none)
-  long wrongInside = 0;     // of those, pixels away from any cube's outline
-  int visible = 0;          // cubes with at least one drawn pixel
-  int unpickable = 0;       // of those, cubes that no pixel of theirs picks
-  std::string firstWrong;   // the first wrong pixel, described
+  long drawn = 0;          // pixels where a cube is drawn
+  long wrong = 0;          // of those, pixels whose pick is another object (or none)
+  long wrongInside = 0;    // of those, pixels away from any cube's outline
+  int visible = 0;         // cubes with at least one drawn pixel
+  int unpickable = 0;      // of those, cubes that no pixel of theirs picks
+  std::string firstWrong;  // the first wrong pixel, described
   double share() const { return drawn ? 100.0 * static_cast<double>(wrong) / drawn : 0; }
 };
 
@@ -80,8 +80,8 @@ class TapAccuracy : public GameplayTest {
 
   static std::string viewName(int level, int hor, int vert, int w, int h, float z) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "level %d, horRot %d vertRot %d, %dx%d, depth %.2f", level, hor, vert, w, h,
-                  z);
+    std::snprintf(buf, sizeof buf, "level %d, horRot %d vertRot %d, %dx%d, depth %.2f", level, hor, vert, w,
+                  h, z);
     return buf;
   }
 };
@@ -174,7 +174,8 @@ TEST_F(TapAccuracy, ATapOnTheVisibleMiddleOfAPartlyHiddenCubeSelectsIt) {
                "% hidden, tapped at (" + std::to_string(mx) + ", " + std::to_string(my) + ")");
   tapAt({mx + 0.5f, my + 0.5f});
   EXPECT_EQ(GameLoop::nextSelectedTile, 1);
-  EXPECT_EQ(GameLoop::selectedTile1.get(), target) << "selected " << drawn_view::describe(GameLoop::selectedTile1.get());
+  EXPECT_EQ(GameLoop::selectedTile1.get(), target)
+      << "selected " << drawn_view::describe(GameLoop::selectedTile1.get());
 }
 
 // The figures of every level for the record (not part of the test run: it reads 45 x 12 views at
