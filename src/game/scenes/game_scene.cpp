@@ -68,7 +68,6 @@ void setupGame(eng::Engine& e) {
     tile.add<SelectCube>();
   }
 
-  // Container holders; Slot sets their x from the aspect ratio, y and z stay.
   // Container holders (Slot sets their x from the aspect ratio); each has a backdrop behind the
   // places where its cubes rest, from 6.0 down to -1.2.
   for (const char* name : {"LeftSlot", "RightSlot"}) {
@@ -111,7 +110,8 @@ void setupGame(eng::Engine& e) {
   effectTemplate(e, "M10", 9, eng::EffectKind::RisingText, "-10", {1, 0.5f, 0.4f, 1});
   effectTemplate(e, "M20", 12, eng::EffectKind::RisingText, "-20", {1, 0.35f, 0.3f, 1});
 
-  // The score: bottom-left, on a slim plate just above the turn arrows.
+  // The score: bottom-left, on a slim plate just above the turn arrows (whose tops are 1.65 above
+  // the view's lower edge) and below the "LeftSlot" container.
   auto& scorePlate = e.create("ScorePlate");
   scorePlate.visual.kind = eng::VisualKind::Quad;
   scorePlate.visual.size = {3.0f, 0.7f};
@@ -119,7 +119,7 @@ void setupGame(eng::Engine& e) {
   scorePlate.visual.cornerRadius = 0.35f;
   auto& scorePlace = scorePlate.add<ScreenAnchor>();
   scorePlace.anchor = {-1, -1};
-  scorePlace.offset = {0.25f + 1.5f, 1.95f + 0.35f};
+  scorePlace.offset = {0.25f + 1.5f, 1.95f + 0.35f};  // the plate's corner at (0.25, 1.95)
   scorePlace.distance = 10;
   auto& scoreLabel = e.create("ScoreGUI", &scorePlate).at(0, 0.02f, 0.02f).scaled(-0.42f, 0.42f, 0.42f);
   scoreLabel.label = eng::TextLabel{};
