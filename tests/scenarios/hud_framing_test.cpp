@@ -38,6 +38,13 @@ TEST_P(HudFraming, NoCubeOfAnyLevelOrOrientationReachesTheHud) {
     EXPECT_LE(r.x1, shape.width) << name;
     EXPECT_LE(r.y1, shape.height) << name;
   }
+  // Nor do the pieces cover one another.
+  for (size_t i = 0; i < hud.size(); ++i)
+    for (size_t j = i + 1; j < hud.size(); ++j) {
+      const drawn_view::Rect &a = hud[i].second, &b = hud[j].second;
+      EXPECT_TRUE(a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0)
+          << shape.name << ": " << hud[i].first << " and " << hud[j].first << " overlap";
+    }
   int overlaps = 0;
   for (int level = 0; level <= 44; ++level) {
     GameLoop::curLevel = level;

@@ -83,17 +83,17 @@ void setupGame(eng::Engine& e) {
   // The HUD keeps to the corners of the view: the stack's outline, over every level and all twelve
   // orientations, reaches the top edge in the middle and the bottom edge below the centre, and
   // leaves room only at the corners, above and below the containers (narrowest at 4:3).
-  // The watch: top-left corner, above the "LeftSlot" container's top place even when its cube
-  // pulses at full size.
-  auto& watch = e.create("Watch").box({0.85f, 0.85f, 0.2f});
+  // The watch: bottom-left, within the thumb's reach, between the score and the "LeftSlot"
+  // container's lowest place (even when its cube pulses at full size).
+  auto& watch = e.create("Watch").box({1.2f, 1.2f, 0.2f});
   watch.visual.kind = eng::VisualKind::Quad;
-  watch.visual.size = {0.85f, 0.85f};
+  watch.visual.size = {1.2f, 1.2f};
   watch.visual.image = sceneImages().watch;
   watch.visual.tint = sceneImages().watch >= 0 ? eng::Color{1, 1, 1, 1} : eng::Color{0.95f, 0.85f, 0.4f, 1};
-  watch.visual.cornerRadius = 0.42f;
+  watch.visual.cornerRadius = 0.6f;
   auto& watchPlace = watch.add<ScreenAnchor>();
-  watchPlace.anchor = {-1, 1};
-  watchPlace.offset = {0.6f, -0.5f};
+  watchPlace.anchor = {-1, -1};
+  watchPlace.offset = {0.25f + 0.6f, 2.8f + 0.6f};  // its corner at (0.25, 2.8)
   watchPlace.distance = 10;
   watch.add<Watch>();
 
