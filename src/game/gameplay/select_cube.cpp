@@ -8,9 +8,6 @@
 
 namespace {
 
-// The score label's burst: a gain goes off over the score, a container cube's cost a little left.
-constexpr eng::Vec3 kScoreBurstGain{-3.0f, 5.7f, 0.5f};
-constexpr eng::Vec3 kScoreBurstCost{-3.3f, 5.7f, 0.5f};
 // Stack cubes stand within this distance of the middle; the containers lie beyond it.
 constexpr float kStackHalfWidth = 9;
 // How far towards the camera a removed cube's rising text starts: a stack cube's clears the
@@ -43,6 +40,7 @@ void SelectCube::onSceneStart() {
   if (!scoreExplosion) scoreExplosion = e.find("ScoreExplosion");
   if (!p100) p100 = e.find("P100");
   if (!m10) m10 = e.find("M10");
+  if (!scoreLabel) scoreLabel = e.find("ScoreGUI");
 }
 
 void SelectCube::selectFirst(eng::SceneObject& c) {
@@ -53,17 +51,22 @@ void SelectCube::selectFirst(eng::SceneObject& c) {
 }
 
 void SelectCube::scoreRemoval(const eng::SceneObject& cube, bool withEffect) {
-  eng::Engine& e = engine();
   if (Slot::isCubeInTheSlot(&cube)) {
     if (GameLoop::score < 10) return;
     GameLoop::score -= 10;
-    if (withEffect)
-      if (eng::SceneObject* fx = cloneAndKeep(e, scoreExplosion, kScoreBurstCost)) fx->playEffect();
   } else {
     GameLoop::score += 100;
-    if (withEffect)
-      if (eng::SceneObject* fx = cloneAndKeep(e, scoreExplosion, kScoreBurstGain)) fx->playEffect();
   }
+  if (withEffect) scoreBurst();
+}
+
+void SelectCube::scoreBurst() {
+  // On the score itself, a little in front of it: a burst anywhere else would play out of view
+  // or far from the number it celebrates.
+  eng::SceneObject* label = scoreLabel.get();
+  if (!label) return;
+  const eng::Vec3 at = label->position() + eng::Vec3{0, 0, 0.05f};
+  if (eng::SceneObject* fx = cloneAndKeep(engine(), scoreExplosion, at)) fx->playEffect();
 }
 
 void SelectCube::removalEffects(const eng::SceneObject& cube) {
