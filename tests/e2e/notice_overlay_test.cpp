@@ -18,8 +18,8 @@ namespace {
 constexpr float kFace[3] = {0.985f, 0.978f, 0.962f};
 
 bool isCardFace(const eng::SpriteInstance& s) {
-  return s.center[3] == static_cast<float>(eng::kSpriteImage) && s.color[0] == kFace[0] && s.color[1] == kFace[1] &&
-         s.color[2] == kFace[2];
+  return s.center[3] == static_cast<float>(eng::kSpriteImage) && s.color[0] == kFace[0] &&
+         s.color[1] == kFace[1] && s.color[2] == kFace[2];
 }
 
 TEST(NoticeOverlay, EveryNoticeFitsItsCardReadablyOnWideAndUprightScreens) {
@@ -35,8 +35,8 @@ TEST(NoticeOverlay, EveryNoticeFitsItsCardReadablyOnWideAndUprightScreens) {
     int width, height;
   };
   for (Screen screen : {Screen{1280, 720}, Screen{720, 1280}, Screen{2532, 1170}, Screen{480, 960}}) {
-    for (K kind : {K::SaveFailed, K::Restored, K::OlderSetAside, K::StartedFresh, K::BackupSetAside, K::Unreadable,
-                   K::InUse, K::StorageBlocked}) {
+    for (K kind : {K::SaveFailed, K::Restored, K::OlderSetAside, K::StartedFresh, K::BackupSetAside,
+                   K::Unreadable, K::InUse, K::StorageBlocked}) {
       SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + " kind " +
                    std::to_string(static_cast<int>(kind)));
       eng::AdReviewOverlay o;
@@ -61,7 +61,8 @@ TEST(NoticeOverlay, EveryNoticeFitsItsCardReadablyOnWideAndUprightScreens) {
       // A capital letter's glyph box at least 2% of the shorter side: about the menu labels' size.
       float tallest = 0;
       for (const eng::SpriteInstance& s : out)
-        if (s.center[3] == static_cast<float>(eng::kSpriteGlyph0)) tallest = std::max(tallest, 2 * std::fabs(s.axisY[1]));
+        if (s.center[3] == static_cast<float>(eng::kSpriteGlyph0))
+          tallest = std::max(tallest, 2 * std::fabs(s.axisY[1]));
       EXPECT_GE(tallest, 0.02f * static_cast<float>(std::min(screen.width, screen.height)));
     }
   }

@@ -14,7 +14,7 @@
 #include "game/gameplay/data/level_table.h"
 #include "game/gameplay/game_loop.h"
 #include "game/level_select/level_select_loop.h"
-#include "harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

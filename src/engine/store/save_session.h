@@ -32,16 +32,16 @@ struct SaveSessionOptions {
 // aside, not saving, a write that failed) becomes one notice, taken with takeNotice(); a write
 // failure is noticed by poll() once per run of failures (a success in between starts a new one).
 // persist() hands the store to the writer (a no-op when not saving). Main thread only.
-class SaveSession final : public StoreSink {
+class SaveSession final {
  public:
   explicit SaveSession(std::string path, SaveSessionOptions options = {});
-  ~SaveSession() override;
+  ~SaveSession();
 
   void open(SavedStore& store);
   const std::string& path() const { return path_; }
   bool saving() const { return writer_ != nullptr; }
 
-  void persist(const SavedStore& store) override;
+  void persist(const SavedStore& store);
   // Waits for every write handed over (see StoreWriter::finish), then polls.
   void finish();
   // Cheap: one atomic read unless a failure is new.
@@ -70,6 +70,29 @@ class SaveSession final : public StoreSink {
   bool failureTold_ = false;
   std::string reportedFailure_;
   std::deque<StoreNotice> notices_;
+};
+
+// A front end's save as the engine sees it (the sink of its changed stores), with the session
+// behind it and whatever the platform adds (the browser's copy to IndexedDB).
+class SaveSink : public StoreSink {
+ public:
+  virtual SaveSession& session() = 0;
+  // Takes the lock and loads the save into `store`.
+  virtual void open(SavedStore& store) { session().open(store); }
+  // Between frames: the platform's news into the session, then the session's own.
+  virtual void poll() { session().poll(); }
+};
+
+// The save on a file system with threads: the session's background writer and nothing more.
+class FileSaveSink final : public SaveSink {
+ public:
+  FileSaveSink(std::string path, SaveSessionOptions options) : session_(std::move(path), options) {}
+  SaveSession& session() override { return session_; }
+  void persist(const SavedStore& store) override { session_.persist(store); }
+  void finish() override { session_.finish(); }
+
+ private:
+  SaveSession session_;
 };
 
 }  // namespace eng

@@ -21,14 +21,14 @@ inline constexpr const char* kWebStorePath = "/persist/save.json";
 // way are folded into one more copy after it. A copy that fails (quota, blocked storage) or never
 // completes is reported through the session by poll(). finish() copies now (the page is being
 // hidden: it may never run again).
-class WebStoreSink final : public StoreSink {
+class WebStoreSink final : public SaveSink {
  public:
   explicit WebStoreSink(const std::string& path);
-  void open(SavedStore& store);
-  SaveSession& session() { return session_; }
+  void open(SavedStore& store) override;
+  SaveSession& session() override { return session_; }
   void persist(const SavedStore& store) override;
-  void poll();
-  void finish();
+  void poll() override;
+  void finish() override;
   bool lastWriteFailed() const { return session_.lastSaveFailed(); }
 
  private:
