@@ -185,7 +185,7 @@ if [ -n "$desktop" ] && command -v xvfb-run >/dev/null; then
   cache="$scratch/cache-home"
   shoot() {  # shoot PNG: a first start (a new save) on the cache; prints its seconds
     local start end
-    rm -f "$scratch"/cache-save.json*
+    rm -f "$scratch"/cache-save.json* "$1" "$1.log"
     start=$(date +%s.%N)
     XDG_CACHE_HOME="$cache" LP_NUM_THREADS=2 ASAN_OPTIONS=detect_leaks=0 timeout 60 \
       xvfb-run -a -s "-screen 0 1280x720x24" "$desktop" --store "$scratch/cache-save.json" --seed 3 \
@@ -204,7 +204,8 @@ if [ -n "$desktop" ] && command -v xvfb-run >/dev/null; then
     $plant "$entries/$entry"
     local t
     t=$(shoot "$scratch/h.png")
-    if ! cmp -s "$scratch/h.png" "$scratch/cold.png"; then result "$name" "the picture differs: $(tail -2 "$scratch/h.png.log")"
+    if grep -q "^exit " "$scratch/h.png.log"; then result "$name" "$(tail -3 "$scratch/h.png.log" | tr '\n' ' ')"
+    elif ! cmp -s "$scratch/h.png" "$scratch/cold.png"; then result "$name" "the picture differs: $(tail -2 "$scratch/h.png.log")"
     elif [ "$(echo "$t > $warm + 2" | bc)" = 1 ]; then result "$name" "started in $t s, a warm start takes $warm s"
     else result "$name (${t%???????} s, warm ${warm%???????} s)" ok; fi
     rm -rf "$entries/$entry"

@@ -117,6 +117,8 @@ void ByteWriter::image(const Image& img) {
 }
 
 bool ByteReader::raw(void* out, size_t size) {
+  // An empty picture's pixels have no storage at all (a null pointer), which memcpy may not take.
+  if (size == 0) return ok_;
   if (!ok_ || static_cast<size_t>(end_ - p_) < size) {
     ok_ = false;
     std::memset(out, 0, size);
