@@ -150,6 +150,7 @@ void nameScenePictures() {
   im.down = kImageArrowDown;
   im.particle = kImageGlow;
   im.star = kImageSparkle;
+  im.floor = kImageStageFloor;
 }
 #endif
 

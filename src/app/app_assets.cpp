@@ -11,6 +11,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "game/assets/fonts.h"
 #include "game/assets/icons.h"
+#include "game/assets/stage.h"
 #include "game/assets/tiles.h"
 #include "game/texts/all_texts.h"
 
@@ -224,6 +225,7 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error, const AssetOpt
       kImagePanel, [] { return assets::makePanelBackground(); }, assets::panelCornerRadius(256, 256));
   image(kImageGlow, [] { return assets::makeGlowSprite(); });
   image(kImageSparkle, [] { return assets::makeSparkleSprite(); });
+  image(kImageStageFloor, [] { return assets::makeStageFloor(); });
 
   if (w.cache.has(kPicturesEntry, w.picturesKey)) {
     // One read instead of forty-eight pictures; an entry that turns out broken is made here again.

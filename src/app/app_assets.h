@@ -34,6 +34,7 @@ enum ImageId : int {
   kImagePanel,   // nine-sliced
   kImageGlow,
   kImageSparkle,
+  kImageStageFloor,
   kImageCount
 };
 

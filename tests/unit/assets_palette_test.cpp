@@ -1,4 +1,5 @@
-// The tile palette read at a glance: every pair of pictures apart by colour, for each kind of colour vision, or else by outline.
+// The tile palette read at a glance: every pair of pictures apart by colour, for each kind of colour vision,
+// or else by outline.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,15 +64,18 @@ TEST(TilePalette, SimulationKeepsGreysAndMovesTheConfusedHues) {
   const eng::Rgba red{200, 40, 40, 255}, green{60, 140, 40, 255}, blue{40, 90, 220, 255};
   const eng::Rgba teal{30, 160, 150, 255};
   for (Vision v : assets::kVisions)
-    for (eng::Rgba grey : {eng::Rgba{0, 0, 0, 255}, eng::Rgba{128, 128, 128, 255}, eng::Rgba{255, 255, 255, 255}}) {
+    for (eng::Rgba grey :
+         {eng::Rgba{0, 0, 0, 255}, eng::Rgba{128, 128, 128, 255}, eng::Rgba{255, 255, 255, 255}}) {
       const eng::Rgba s = assets::simulateVision(grey, v);
-      EXPECT_LE(std::abs(int(s.r) - int(grey.r)) + std::abs(int(s.g) - int(grey.g)) + std::abs(int(s.b) - int(grey.b)),
+      EXPECT_LE(std::abs(int(s.r) - int(grey.r)) + std::abs(int(s.g) - int(grey.g)) +
+                    std::abs(int(s.b) - int(grey.b)),
                 6)
           << assets::visionName(v);
     }
   const float normal = assets::deltaE2000(red, green);
   for (Vision v : {Vision::Protanopia, Vision::Deuteranopia})
-    EXPECT_LT(assets::deltaE2000(assets::simulateVision(red, v), assets::simulateVision(green, v)), normal * 0.5f)
+    EXPECT_LT(assets::deltaE2000(assets::simulateVision(red, v), assets::simulateVision(green, v)),
+              normal * 0.5f)
         << assets::visionName(v);
   EXPECT_GT(assets::deltaE2000(assets::simulateVision(red, Vision::Tritanopia),
                                assets::simulateVision(green, Vision::Tritanopia)),
@@ -113,7 +117,8 @@ TEST(TilePalette, EveryPairDiffersByColourOrElseByOutline) {
           failures << assets::visionName(v) << ": " << pairName(a, b) << " colour " << c << " outline " << o
                    << "\n";
       }
-    RecordProperty(std::string("closest_") + assets::visionName(v), closestPair + " " + std::to_string(closest));
+    RecordProperty(std::string("closest_") + assets::visionName(v),
+                   closestPair + " " + std::to_string(closest));
   }
   EXPECT_EQ(failures.str(), "");
 }

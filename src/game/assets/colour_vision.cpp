@@ -35,10 +35,14 @@ float labF(float t) {
 
 const char* visionName(Vision v) {
   switch (v) {
-    case Vision::Normal: return "normal";
-    case Vision::Protanopia: return "protanopia";
-    case Vision::Deuteranopia: return "deuteranopia";
-    case Vision::Tritanopia: return "tritanopia";
+    case Vision::Normal:
+      return "normal";
+    case Vision::Protanopia:
+      return "protanopia";
+    case Vision::Deuteranopia:
+      return "deuteranopia";
+    case Vision::Tritanopia:
+      return "tritanopia";
   }
   return "";
 }

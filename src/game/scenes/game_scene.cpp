@@ -9,6 +9,7 @@
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/select_cube.h"
 #include "game/gameplay/slot.h"
+#include "game/gameplay/stage_floor.h"
 #include "game/gameplay/watch.h"
 #include "game/ingame_menu/in_game_menu.h"
 #include "game/scenes/scene_images.h"
@@ -54,6 +55,15 @@ void setupGame(eng::Engine& e) {
 
   // Stack parent in its start pose; the level build fills and re-poses it.
   auto& mainObject = e.create("MainObject").at(0, 2.5f, -13).turned(10, 45, 10);
+
+  // The floor the stack stands on, lying flat, with its contact shadow; it follows the stack.
+  auto& floor = e.create("StageFloor").turned(90, 0, 0);
+  floor.visual.kind = eng::VisualKind::Quad;
+  floor.visual.image = sceneImages().floor;
+  floor.visual.tint =
+      sceneImages().floor >= 0 ? eng::Color{1, 1, 1, 1} : eng::Color{0.3f, 0.35f, 0.5f, 0.25f};
+  floor.visual.order = -10;
+  floor.add<StageFloor>().stack = &mainObject;
 
   // Cube templates Tile1..Tile27: picture t - 1, a box as big as the grid step, the tap rule.
   // Made before GameController so their starts find the effect templates their clones inherit.

@@ -35,12 +35,14 @@ void main() {
   vec3 n = normalize(m * aNormal);
   vec3 v = normalize(uEye - w);
   // Sky and ground light, a warm key light and a cool rim so the stack reads as solid; the
-  // rounded edges are in the pictures' own bevel. Lit per corner: a face is flat.
-  vec3 hemi = mix(vec3(0.36, 0.34, 0.40), vec3(0.72, 0.75, 0.84), n.y * 0.5 + 0.5);
+  // rounded edges are in the pictures' own bevel. Lit per corner: a face is flat. A face turned
+  // straight at sky and key together comes to about 1, so no top face burns out to white and
+  // the faces turned away keep three quarters of their light for their pictures.
+  vec3 hemi = mix(vec3(0.46, 0.45, 0.50), vec3(0.64, 0.67, 0.74), n.y * 0.5 + 0.5);
   float key = max(dot(n, uLight), 0.0);
   float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
   vec3 tint = iUv.x < 0.0 ? iTint.rgb * 0.92 : iTint.rgb;
-  vColor = tint * (hemi + vec3(0.62, 0.58, 0.52) * key) + vec3(0.18, 0.22, 0.30) * rim;
+  vColor = tint * (hemi + vec3(0.46, 0.43, 0.38) * key) + vec3(0.10, 0.13, 0.18) * rim;
   // A cube without a picture (uv -1) shows its tint alone.
   vUv = iUv.x < 0.0 ? vec2(-1.0) : vec2(mix(iUv.x, iUv.z, aFace.x), mix(iUv.w, iUv.y, aFace.y));
   gl_Position = uViewProj * vec4(w, 1.0);
