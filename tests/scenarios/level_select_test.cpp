@@ -337,7 +337,8 @@ TEST(LevelSelectLanguage, FontsScalesAndTextsFollowTheStoredLanguage) {
   };
   const Case cases[] = {
       {0, false, {}, {}, "Start Game", "Locked", "Score:\n"},
-      {1, true, {}, eng::Vec3{-0.12f, 0.17f, 0}, "ゲームをはじめる", "ロックされています", "得点"},
+      {1, true, eng::Vec3{-0.1f, 0.12f, 0}, eng::Vec3{-0.12f, 0.17f, 0}, "ゲームをはじめる",
+       "ロックされています", "得点"},
       {2, false, eng::Vec3{-0.08f, 0.13f, 0}, eng::Vec3{-0.14f, 0.17f, 0}, "Comenzar Juego", "Bloqueado",
        "Puntuaciones"},
       {3, false, eng::Vec3{-0.08f, 0.13f, 0}, eng::Vec3{-0.15f, 0.17f, 0}, "Spiel starten", "Gesperrt",
