@@ -151,6 +151,8 @@ void nameScenePictures() {
   im.particle = kImageGlow;
   im.star = kImageSparkle;
   im.floor = kImageStageFloor;
+  im.selectionFrame = kImageSelectionFrame;
+  im.lock = kImageLock;
 }
 #endif
 

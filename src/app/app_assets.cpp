@@ -226,6 +226,10 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error, const AssetOpt
   image(kImageGlow, [] { return assets::makeGlowSprite(); });
   image(kImageSparkle, [] { return assets::makeSparkleSprite(); });
   image(kImageStageFloor, [] { return assets::makeStageFloor(); });
+  image(
+      kImageSelectionFrame, [] { return assets::makeSelectionFrame(); },
+      assets::selectionFrameCornerRadius(256, 256));
+  image(kImageLock, [] { return assets::makeLockIcon(); });
 
   if (w.cache.has(kPicturesEntry, w.picturesKey)) {
     // One read instead of forty-eight pictures; an entry that turns out broken is made here again.

@@ -35,6 +35,8 @@ enum ImageId : int {
   kImageGlow,
   kImageSparkle,
   kImageStageFloor,
+  kImageSelectionFrame,  // nine-sliced
+  kImageLock,
   kImageCount
 };
 

@@ -296,7 +296,16 @@ TEST(LevelSelectButtons, LevelsPastTheUnlockedOneShowTheirLockAndCannotBeSelecte
   Screen s;
   LevelSelectLoop::unlockedLevel = 12;
   s.g.tap("NextPageButton");  // page 1: levels 9..17
-  for (int k = 1; k <= kSlotCount; ++k) EXPECT_EQ(s.lock(k).active(), 9 + k - 1 > 12) << k;
+  for (int k = 1; k <= kSlotCount; ++k) {
+    const bool locked = 9 + k - 1 > 12;
+    EXPECT_EQ(s.lock(k).active(), locked) << k;
+    // The padlock and the shade over the thumbnail come and go with the word.
+    for (const char* part : {"LockIcon", "LockShade"}) {
+      const eng::SceneObject* o = s.g.find("Slot" + std::to_string(k) + part);
+      ASSERT_TRUE(o) << k << part;
+      EXPECT_EQ(o->active(), locked) << k << part;
+    }
+  }
   s.g.tap("Slot5");
   EXPECT_EQ(LevelSelectLoop::selectedLevel, 0);
   s.g.tap("Slot4");

@@ -12,7 +12,7 @@
 #include "game/texts/level_select_texts.h"
 #include "game/texts/localized.h"
 #include "game/texts/main_menu_texts.h"
-#include "game/texts/promotion_texts.h"
+#include "game/texts/own_texts.h"
 #include "game/texts/utf8.h"
 
 namespace {
@@ -24,10 +24,13 @@ struct TableCase {
 };
 
 const TableCase kTables[] = {
-    {"game", gameSceneTexts, 140},      {"levelSelect", levelSelectTexts, 42},
-    {"mainMenu", mainMenuTexts, 133},   {"help", helpTexts, 14},
-    {"consent", consentTexts, 35},      {"languageScene", languageSceneTexts, 14},
-    {"promotions", promotionTexts, 35},
+    {"game", gameSceneTexts, 140},
+    {"levelSelect", levelSelectTexts, 42},
+    {"mainMenu", mainMenuTexts, 133},
+    {"help", helpTexts, 14},
+    {"consent", consentTexts, 35},
+    {"languageScene", languageSceneTexts, 14},
+    {"own", ownTexts, 56},
 };
 
 TEST(LocalizedTables, EveryTableIsCompleteAndWellFormed) {
@@ -228,7 +231,7 @@ TEST(AllGameStrings, HoldsEveryTableInOrder) {
     total += table.size();
   }
   EXPECT_EQ(all.size(), total);
-  EXPECT_EQ(total, 413u);
+  EXPECT_EQ(total, 434u);
 }
 
 TEST(GameGlyphs, CoverEveryCharacterShownAndNothingElse) {

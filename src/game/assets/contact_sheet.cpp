@@ -175,6 +175,11 @@ eng::Image makeContactSheet(const eng::FontAtlas* latin, const eng::FontAtlas* j
   for (int i = 0; i < 36; ++i)
     if (plan[i]) sheet.blit(faces[plan[i] - 1], hx + (i % 6) * 28, y + 130 + (i / 6) * 28);
 
+  // The level-select padlock and marker, at the right below the ramp.
+  const int ly = y + panel.height + gap;
+  sheet.blendBlit(makeLockIcon(112), W - 2 * (128 + gap), ly + 8);
+  sheet.blendBlit(makeSelectionFrame(128, 128), W - 128 - gap, ly);
+
   // The font atlases themselves.
   int ay = y + panel.height + gap;
   int ax = gap;

@@ -6,10 +6,10 @@
 #include "game/monetization/cross_promo.h"
 #include "game/monetization/monetization.h"
 #include "game/monetization/oam.h"
-#include "game/monetization/promotion_caption.h"
 #include "game/monetization/pulse_more_games.h"
 #include "game/monetization/review_handler.h"
-#include "game/texts/promotion_texts.h"
+#include "game/startup/own_text_label.h"
+#include "game/texts/own_texts.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ eng::SceneObject& caption(eng::Engine& e, eng::SceneObject& button, std::string 
   auto& l = e.create(name, &button).at(0, 0, 0.01f).scaled(-scale, scale, 1);
   l.label = eng::TextLabel{std::move(text)};
   l.label->color = kWhite;
-  auto& c = l.add<PromotionCaption>();
+  auto& c = l.add<OwnTextLabel>();
   c.entry = entry;
   c.scale = scale;
   c.fits = fits;
@@ -60,22 +60,22 @@ void placeMainMenuPromotions(eng::Engine& e) {
   //        object                  position (x is screen-left)   scale           behaviours
   auto& more = e.create("MoreGamesButton").at(-6.0f, -4.4f, -7).scaled(1.95f, 1.95f, 0).box({1.5f, 0.5f, 1});
   quad(more, {1.5f, 0.5f}, kMoreGames, 1).add<PulseMoreGames>();
-  caption(e, more, "More games", 0.2f, PromotionEntry::moreGames, 12);
+  caption(e, more, "More games", 0.2f, OwnTextEntry::moreGames, 12);
 
   auto& panel = e.create("CrossPromoBackground").at(0, 0, 30).box({3.6f, 2.6f, 0.02f});
   quad(panel, {3.6f, 2.6f}, kPanel, 2);
-  caption(e, panel, "Our new puzzle is out!", 0.16f, PromotionEntry::newPuzzleTitle, 34, "CrossPromoTitle")
+  caption(e, panel, "Our new puzzle is out!", 0.16f, OwnTextEntry::newPuzzleTitle, 34, "CrossPromoTitle")
       .at(0, 0.75f, 0.05f);
   auto& install = e.create("InstallButton", &panel).at(-0.8f, -0.6f, 0.05f).box({1.3f, 0.45f, 0.05f});
   quad(install, {1.3f, 0.45f}, kInstall, 3).add<CrossPromo>();
-  caption(e, install, "Install", 0.14f, PromotionEntry::install, 14);
+  caption(e, install, "Install", 0.14f, OwnTextEntry::install, 14);
   auto& later = e.create("MaybeLaterButton", &panel).at(0.8f, -0.6f, 0.05f).box({1.3f, 0.45f, 0.05f});
   quad(later, {1.3f, 0.45f}, kLater, 3).add<CrossPromo>();
-  caption(e, later, "Maybe later", 0.14f, PromotionEntry::maybeLater, 14);
+  caption(e, later, "Maybe later", 0.14f, OwnTextEntry::maybeLater, 14);
 
   auto& open = e.create("CrossPromoButton").at(6.0f, -4.4f, -7).scaled(1.6f, 1.6f, 1).box({1.9f, 0.5f, 1});
   quad(open, {1.9f, 0.5f}, kPromo, 1).add<ShowCrossPromo>().panel = &panel;
-  caption(e, open, "Try our new puzzle", 0.16f, PromotionEntry::tryNewPuzzle, 19);
+  caption(e, open, "Try our new puzzle", 0.16f, OwnTextEntry::tryNewPuzzle, 19);
 
   e.create("ReviewHandler").add<ReviewHandler>();
 }

@@ -9,7 +9,7 @@
 #include "game/texts/language_scene_texts.h"
 #include "game/texts/level_select_texts.h"
 #include "game/texts/main_menu_texts.h"
-#include "game/texts/promotion_texts.h"
+#include "game/texts/own_texts.h"
 #include "game/texts/utf8.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> collectStrings() {
   std::vector<std::string> all;
   for (const auto& table : {gameSceneTexts(), levelSelectTexts(), mainMenuTexts(), helpTexts(),
-                            consentTexts(), languageSceneTexts(), promotionTexts()}) {
+                            consentTexts(), languageSceneTexts(), ownTexts()}) {
     all.insert(all.end(), table.begin(), table.end());
   }
   return all;

@@ -1,18 +1,18 @@
 // Widths are counted in letters, a CJK character as two: both fonts set about that ratio, and the
 // caption is centred, so a count that errs on the wide side keeps it inside its button.
-#include "game/monetization/promotion_caption.h"
+#include "game/startup/own_text_label.h"
 
 #include <algorithm>
 
 #include "game/gameplay/saved_keys.h"
 #include "game/texts/localized.h"
-#include "game/texts/promotion_texts.h"
+#include "game/texts/own_texts.h"
 #include "game/texts/utf8.h"
 
-void PromotionCaption::onSceneStart() {
+void OwnTextLabel::onSceneStart() {
   eng::SceneObject& o = object();
   if (!o.label) return;
-  static const std::vector<std::string> table = promotionTexts();
+  static const std::vector<std::string> table = ownTexts();
   const int language = storedLanguage(engine().store());
   const std::string& text = localizedText(table, entry, language);
   o.label->text = text;
