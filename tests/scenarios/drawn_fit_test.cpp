@@ -34,8 +34,8 @@ eng::Vec3 column(const eng::Mat4& m, int c) {
 }
 
 std::string describe(const Box& b) {
-  return "[" + std::to_string(int(b.x0)) + "," + std::to_string(int(b.y0)) + " .. " + std::to_string(int(b.x1)) +
-         "," + std::to_string(int(b.y1)) + "]";
+  return "[" + std::to_string(int(b.x0)) + "," + std::to_string(int(b.y0)) + " .. " +
+         std::to_string(int(b.x1)) + "," + std::to_string(int(b.y1)) + "]";
 }
 
 class DrawnFit : public ::testing::Test {
@@ -84,7 +84,8 @@ class DrawnFit : public ::testing::Test {
     const eng::Mat4 m = o.worldMatrix();
     const eng::Vec3 C = column(m, 3);
     if (o.visual.kind == eng::VisualKind::Quad) {
-      const eng::Vec3 X = column(m, 0) * (0.5f * o.visual.size.x), Y = column(m, 1) * (0.5f * o.visual.size.y);
+      const eng::Vec3 X = column(m, 0) * (0.5f * o.visual.size.x),
+                      Y = column(m, 1) * (0.5f * o.visual.size.y);
       for (float sx : {-1.0f, 1.0f})
         for (float sy : {-1.0f, 1.0f})
           if (auto p = e.worldToScreen(C + X * sx + Y * sy)) b.add(*p);
@@ -103,7 +104,8 @@ class DrawnFit : public ::testing::Test {
     g.engine.activeObjects(all);
     std::vector<const eng::SceneObject*> out;
     for (const eng::SceneObject* o : all)
-      if (o->label && !o->label->text.empty() && o->visible() && o->active() && g.engine.worldToScreen(o->position()))
+      if (o->label && !o->label->text.empty() && o->visible() && o->active() &&
+          g.engine.worldToScreen(o->position()))
         out.push_back(o);
     return out;
   }
@@ -118,10 +120,14 @@ TEST_F(DrawnFit, LabelsStayOnScreenAndInsideTheirButtonsInEveryLanguage) {
     int width, height;
     const char* tap;  // an object tapped first (the cross-promotion card comes up from its button)
   };
-  const Case cases[] = {{"MainMenu", 1280, 720, nullptr},   {"MainMenu", 960, 720, nullptr},
-                        {"MainMenu", 1280, 720, "CrossPromoButton"}, {"MainMenu", 960, 720, "CrossPromoButton"},
-                        {"LevelSelect", 1280, 720, nullptr}, {"LevelSelect", 960, 720, nullptr},
-                        {"Help", 1280, 720, nullptr},       {"Help", 960, 720, nullptr}};
+  const Case cases[] = {{"MainMenu", 1280, 720, nullptr},
+                        {"MainMenu", 960, 720, nullptr},
+                        {"MainMenu", 1280, 720, "CrossPromoButton"},
+                        {"MainMenu", 960, 720, "CrossPromoButton"},
+                        {"LevelSelect", 1280, 720, nullptr},
+                        {"LevelSelect", 960, 720, nullptr},
+                        {"Help", 1280, 720, nullptr},
+                        {"Help", 960, 720, nullptr}};
   for (const Case& c : cases)
     for (int language = 0; language < 7; ++language) {
       harness::Game g(1, c.width, c.height);
@@ -137,8 +143,9 @@ TEST_F(DrawnFit, LabelsStayOnScreenAndInsideTheirButtonsInEveryLanguage) {
       }
       const Box screen{0, 0, float(c.width), float(c.height)};
       for (const eng::SceneObject* o : labelsInView(g)) {
-        SCOPED_TRACE(std::string(c.scene) + (c.tap ? std::string(" after ") + c.tap : "") + " " + std::to_string(c.width) + "x" + std::to_string(c.height) +
-                     " language " + std::to_string(language) + " " + o->name() + " \"" + o->label->text + "\"");
+        SCOPED_TRACE(std::string(c.scene) + (c.tap ? std::string(" after ") + c.tap : "") + " " +
+                     std::to_string(c.width) + "x" + std::to_string(c.height) + " language " +
+                     std::to_string(language) + " " + o->name() + " \"" + o->label->text + "\"");
         const Box text = textBox(g.engine, *o);
         if (!text.valid()) continue;
         EXPECT_TRUE(text.inside(screen, 0.5f)) << describe(text);
@@ -149,7 +156,8 @@ TEST_F(DrawnFit, LabelsStayOnScreenAndInsideTheirButtonsInEveryLanguage) {
           // height at each side and a twentieth above and below.
           const float h = card.y1 - card.y0;
           card.x0 += 0.2f * h, card.x1 -= 0.2f * h, card.y0 += 0.05f * h, card.y1 -= 0.05f * h;
-          EXPECT_TRUE(text.inside(card, 0.5f)) << describe(text) << " on " << under->name() << " " << describe(card);
+          EXPECT_TRUE(text.inside(card, 0.5f))
+              << describe(text) << " on " << under->name() << " " << describe(card);
         }
       }
     }
@@ -174,8 +182,8 @@ TEST_F(DrawnFit, HelpTextKeepsClearOfThePracticeStackInEveryLanguage) {
       Box text = textBox(g.engine, *help);
       const float margin = 0.02f * float(width);
       text.x0 -= margin, text.x1 += margin;
-      EXPECT_FALSE(text.overlaps(cubes)) << width << " language " << language << ": text " << describe(text)
-                                         << " stack " << describe(cubes);
+      EXPECT_FALSE(text.overlaps(cubes))
+          << width << " language " << language << ": text " << describe(text) << " stack " << describe(cubes);
     }
 }
 
@@ -199,8 +207,8 @@ TEST_F(DrawnFit, EveryLevelsThumbnailStaysInsideItsCard) {
         if (c->visual.kind != eng::VisualKind::Quad || c->label) continue;
         ++cubes;
         const Box b = shapeBox(g.engine, *c);
-        EXPECT_TRUE(b.inside(card, 0)) << "level " << page * 9 + k << ": " << describe(b) << " out of "
-                                       << describe(card);
+        EXPECT_TRUE(b.inside(card, 0))
+            << "level " << page * 9 + k << ": " << describe(b) << " out of " << describe(card);
       }
       EXPECT_GT(cubes, 0) << "level " << page * 9 + k;
     }

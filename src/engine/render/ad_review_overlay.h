@@ -24,7 +24,8 @@ std::u32string adReviewOverlayGlyphs();
 // Contract: build() replaces `out` with the overlay's sprites for a screen of width x height
 // pixels, origin bottom-left, x right, y up, z 0: a full-screen dim and a centred card for an ad,
 // the banner strip inside its rect, a centred rating card with stars; the ad above the review
-// card above the banner. Text uses font 0 (no font: the cards are drawn without their words).
+// card above the banner. Text uses font 0, words in Japanese script font 1 when it is in (no
+// font: the cards are drawn without their words).
 // Allocation-free once warm, except when a text changes to one longer than any before it; the
 // countdown is formatted only when its whole second changes.
 class AdReviewOverlayLayout {
@@ -50,6 +51,8 @@ class AdReviewOverlayLayout {
     std::string text;
     std::u32string codepoints;
     const FontAtlas* font = nullptr;
+    int fontIndex = 0;  // the font the words call for
+    int drawnWith = 0;  // the font they were laid out with (0 while font 1 is not in yet)
     uint64_t revision = 0;
     std::vector<TextQuad> quads;
     TextSize size;
