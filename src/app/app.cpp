@@ -320,6 +320,9 @@ int run(int argc, char** argv) {
       std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
       return 1;
     }
+    // Smooth cube edges where a GPU gives them for little; a software rasteriser would pay a
+    // frame's memory per sample and the fill four times over.
+    renderer.setSamples(o.samples >= 0 ? o.samples : (eng::GlesRenderer::softwareRasteriser() ? 0 : 4));
     if (!o.benchRender)
       desktop->releasePixels(renderer);  // before the first frame when all came from the cache
     // Start-up's freed memory (workers' heaps, the shader compiler's) goes back before play.

@@ -1,10 +1,12 @@
-// The cards' words: laid out in font 0, Japanese words in font 1 once it is in, the game's hint on the review card.
+// The cards' words: laid out in font 0, Japanese words in font 1 once it is in, the game's hint on the review
+// card.
+#include "engine/render/ad_review_overlay.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
-#include "engine/render/ad_review_overlay.h"
 #include "engine/render/font_atlas.h"
 #include "game/assets/fonts.h"
 

@@ -15,8 +15,8 @@ eng::Image makeStageFloor(int size) {
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const float r = length(f.at(x, y));
-      const float light = 0.34f * (1.0f - smoothstep(0.55f, 1.0f, r));
-      const float shadow = 0.62f * std::exp(-r * r * 3.6f) * (1.0f - smoothstep(0.8f, 1.0f, r));
+      const float light = 0.4f * (1.0f - smoothstep(0.5f, 1.0f, r));
+      const float shadow = 0.6f * std::exp(-r * r * 3.2f) * (1.0f - smoothstep(0.75f, 1.0f, r));
       // Shadow over light, source-over with straight alpha.
       const float a = shadow + light * (1.0f - shadow);
       Colour c = a > 0 ? lerp(pool, shade, shadow / a) : pool;

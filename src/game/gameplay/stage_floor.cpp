@@ -32,9 +32,9 @@ void StageFloor::place() {
     const eng::Vec3 p = c->position();
     spread = std::max(spread, std::hypot(p.x - cx, p.z - cz));
   }
-  // The shadow's dark middle covers about two thirds of the disc, the footprint and a little more;
+  // The shadow's dark middle covers the footprint and a little more, most of the disc;
   // no wider, since every pixel of the disc is blended.
-  const float size = 2.0f * (spread + cubeReach) * 1.4f;
+  const float size = 2.0f * (spread + cubeReach) * 0.95f;
   const eng::Vec3 at{cx, low - cubeReach, cz};
   const eng::Vec3 was = floor.position();
   const bool moved = std::fabs(was.x - at.x) + std::fabs(was.y - at.y) + std::fabs(was.z - at.z) > 1e-4f ||

@@ -56,18 +56,13 @@ bool DesktopWindow::open(const Options& o, std::string& error) {
     w = mode->width;
     h = mode->height;
   }
-  // Under X, GLX presents frames several times faster than EGL does: try it first. Each with the
-  // multisampling asked for (smooth cube edges), then without where the driver offers none.
-  for (int samples : {o.samples, 0}) {
-    glfwWindowHint(GLFW_SAMPLES, samples);
-    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
+  // Under X, GLX presents frames several times faster than EGL does: try it first.
+  glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
+  window_ = glfwCreateWindow(w, h, o.title, monitor, nullptr);
+  if (!window_) {
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
     window_ = glfwCreateWindow(w, h, o.title, monitor, nullptr);
-    if (!window_) {
-      glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
-      window_ = glfwCreateWindow(w, h, o.title, monitor, nullptr);
-      egl_ = window_ != nullptr;
-    }
-    if (window_ || samples == 0) break;
+    egl_ = window_ != nullptr;
   }
   if (!window_) {
     error = "cannot make an OpenGL ES 3.0 window (" + glfwMessage() +

@@ -21,9 +21,6 @@ class DesktopWindow {
     bool fullscreen = false;
     bool visible = true;
     const char* title = "cubetrio";
-    // Multisampling to ask for (a window without it is made where none is offered). Off unless
-    // asked: under a software rasteriser 4x costs 45 MB of frame memory and 0.1 s of start-up.
-    int samples = 0;
   };
 
   explicit DesktopWindow(Engine& engine);

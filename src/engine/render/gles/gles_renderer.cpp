@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "engine/scene/engine.h"
@@ -275,6 +276,10 @@ void GlesRenderer::release() {
   glDeleteBuffers(6, bufs);
   GLuint texs[2] = {cubeTex_, spriteTex_};
   glDeleteTextures(2, texs);
+  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+  GLuint rbs[2] = {msColor_, msDepth_};
+  glDeleteRenderbuffers(2, rbs);
+  msFbo_ = msColor_ = msDepth_ = 0;
   cubeProg_ = spriteProg_ = 0;
 }
 
@@ -412,9 +417,54 @@ void GlesRenderer::useSpritePass(const Mat4& viewProjection) {
   glUniform2f(spriteFontRange_, fontRange_[0], fontRange_[1]);
 }
 
+bool GlesRenderer::softwareRasteriser() {
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!r) return false;
+  const std::string name(r);
+  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+bool GlesRenderer::bindMultisampled(int w, int h) {
+  if (samples_ <= 1 || msFailed_ || w <= 0 || h <= 0) return false;
+  if (!msFbo_ || w != msWidth_ || h != msHeight_) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const GLsizei n = std::min<GLint>(samples_, most);
+    if (n <= 1) {
+      msFailed_ = true;
+      return false;
+    }
+    if (!msFbo_) {
+      glGenFramebuffers(1, &msFbo_);
+      glGenRenderbuffers(1, &msColor_);
+      glGenRenderbuffers(1, &msDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // Drawn straight from now on, as without multisampling.
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      msFailed_ = true;
+      return false;
+    }
+    msWidth_ = w;
+    msHeight_ = h;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  return true;
+}
+
 void GlesRenderer::draw() {
   const FrameDraw& f = next_;
   stats_ = {};
+  const bool multisampled = bindMultisampled(f.width, f.height);
   glViewport(0, 0, f.width, f.height);
   glDepthMask(GL_TRUE);
   glClearColor(f.clear.r, f.clear.g, f.clear.b, 1.0f);
@@ -498,6 +548,12 @@ void GlesRenderer::draw() {
     stats_.overlaySprites = static_cast<int>(f.overlay.size());
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+  }
+  if (multisampled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   std::swap(next_, shown_);
   drawnOnce_ = true;
