@@ -320,9 +320,12 @@ int run(int argc, char** argv) {
       std::fprintf(stderr, "cubetrio: %s\n", error.c_str());
       return 1;
     }
-    // Smooth cube edges where a GPU gives them for little; a software rasteriser would pay a
-    // frame's memory per sample and the fill four times over.
-    renderer.setSamples(o.samples >= 0 ? o.samples : (eng::GlesRenderer::softwareRasteriser() ? 0 : 4));
+    // Smooth cube edges and the backdrops where a GPU gives them for little; a software rasteriser
+    // would pay a frame's memory per sample, the fill four times over, and for the backdrop's
+    // full-screen pass about as much as for the cubes.
+    const bool software = eng::GlesRenderer::softwareRasteriser();
+    renderer.setSamples(o.samples >= 0 ? o.samples : (software ? 0 : 4));
+    renderer.setBackdrops(o.backdrop >= 0 ? o.backdrop == 1 : !software);
     if (!o.benchRender)
       desktop->releasePixels(renderer);  // before the first frame when all came from the cache
     // Start-up's freed memory (workers' heaps, the shader compiler's) goes back before play.

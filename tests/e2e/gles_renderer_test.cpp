@@ -119,6 +119,32 @@ TEST_F(GlesRendererTest, MultisampledFramesSmoothEdgesAndKeepEverythingElse) {
   EXPECT_EQ(inBetween(), hard);
 }
 
+TEST_F(GlesRendererTest, TheBackdropFillsWhatTheCubesLeaveAndCanBeLeftOut) {
+  eng::Backdrop b;
+  b.enabled = true;
+  b.top = {0.2f, 0.3f, 0.6f, 1};
+  b.bottom = {0.05f, 0.05f, 0.1f, 1};
+  b.glow = {0.5f, 0.5f, 0.7f, 1};
+  b.glowAt = {0, 0};
+  e.mainCamera()->camera->backdrop = b;
+  cube("Middle", {0, 0, -10});
+  draw("renderer-backdrop.png");
+  auto lum = [](eng::Rgba p) { return p.r + p.g + p.b; };
+  const eng::Rgba top = at({160, 230}), bottom = at({160, 10}), corner = at({2, 2}), centre = at({100, 120});
+  EXPECT_GT(lum(top), lum(bottom) + 30) << "the gradient rises";
+  EXPECT_GT(lum(centre), lum(corner) + 30) << "the glow and the darker corners";
+  EXPECT_GT(top.b, top.r) << "the colours given";
+  // The cube stands in front of it, lit as without it.
+  const eng::Rgba cubeLit = atWorld({0, 0, -10});
+  EXPECT_GT(cubeLit.r, 80);
+  EXPECT_EQ(renderer->stats().drawCalls, 2);
+  renderer->setBackdrops(false);
+  draw();
+  EXPECT_TRUE(isClear(at({160, 230}))) << "left out, the clear shows";
+  EXPECT_EQ(atWorld({0, 0, -10}).r, cubeLit.r);
+  EXPECT_EQ(renderer->stats().drawCalls, 1);
+}
+
 TEST_F(GlesRendererTest, ACubeIsDrawnAtItsCubeSizeWherePickingFindsIt) {
   auto& big = cube("Big", {0, 0, -10});
   big.visual.cubeSize = {2, 2, 2};

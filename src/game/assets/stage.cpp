@@ -1,4 +1,4 @@
-// The floor picture of the stage: smooth enough to be stretched under the largest stack.
+// The stage's backdrop colours and its floor picture, smooth enough to be stretched under the largest stack.
 #include "game/assets/stage.h"
 
 #include "game/assets/sdf.h"
@@ -6,6 +6,21 @@
 namespace assets {
 
 using namespace sdf;
+
+eng::Backdrop stageBackdrop() {
+  eng::Backdrop b;
+  b.enabled = true;
+  const Colour top = rgb(0x34446A), bottom = rgb(0x111727), glow = rgb(0x4F6794);
+  b.top = {top.r, top.g, top.b, 1};
+  b.bottom = {bottom.r, bottom.g, bottom.b, 1};
+  b.glow = {glow.r, glow.g, glow.b, 1};
+  b.glowAt = {0, 0.15f};
+  b.glowStrength = 0.55f;
+  b.vignette = 0.35f;
+  b.pattern = 0.035f;
+  b.patternPeriod = 0.065f;
+  return b;
+}
 
 eng::Image makeStageFloor(int size) {
   eng::Image img(size, size);

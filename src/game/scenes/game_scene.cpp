@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/scene/engine.h"
+#include "game/assets/stage.h"
 #include "game/controls/game_controls.h"
 #include "game/controls/screen_anchor.h"
 #include "game/gameplay/container_frame.h"
@@ -52,7 +53,9 @@ namespace scenes {
 void setupGame(eng::Engine& e) {
   // Looking along -z from z = 3 with 60 degrees vertically: the container entry points at
   // x = +-11.5 * (aspect / 4:3), z = -12 fall on the edges of the view.
-  e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
+  auto& camera = e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0);
+  camera.camera = eng::Camera{};
+  camera.camera->backdrop = assets::stageBackdrop();
 
   // Stack parent in its start pose; the level build fills and re-poses it.
   auto& mainObject = e.create("MainObject").at(0, 2.5f, -13).turned(10, 45, 10);

@@ -2,6 +2,7 @@
 // thumbnail templates out of view and the selection marker.
 #include <string>
 
+#include "game/assets/stage.h"
 #include "game/level_select/level_select_buttons.h"
 #include "game/level_select/level_select_loop.h"
 #include "game/level_select/page_dots.h"
@@ -69,6 +70,7 @@ void setupLevelSelect(eng::Engine& e) {
   auto& cam = layout::camera(e).at(kCameraAt.x, kCameraAt.y, kCameraAt.z);
   cam.camera->fovY = kCameraFov;
   cam.camera->background = img.background;
+  cam.camera->backdrop = assets::stageBackdrop();
 
   auto& loop = e.create("LevelSelectController").add<LevelSelectLoop>();
 

@@ -45,8 +45,11 @@ class GlesRenderer final : public RenderBackend {
   // offers) and resolves it into the default framebuffer; 0 or 1: straight into it.
   void setSamples(int samples) { samples_ = samples; }
   int samples() const { return samples_; }
+  // Whether cameras' backdrops are drawn (a full-screen pass; off, the clear shows instead).
+  void setBackdrops(bool drawn) { backdrops_ = drawn; }
   // True when the current context is a software rasteriser, where multisampling costs a frame's
-  // worth of memory per sample and as much again in fill.
+  // worth of memory per sample and as much again in fill, and a full-screen pass costs about as
+  // much as the cubes themselves.
   static bool softwareRasteriser();
 
   void drawFrame(Engine& engine) override;
@@ -98,6 +101,10 @@ class GlesRenderer final : public RenderBackend {
   size_t cubeCapacity_ = 0, spriteCapacity_ = 0, overlayCapacity_ = 0;
   unsigned cubeTex_ = 0, spriteTex_ = 0;
   int samples_ = 0;
+  bool backdrops_ = true;
+  unsigned backdropProg_ = 0, backdropVao_ = 0, backdropMesh_ = 0, backdropIndices_ = 0;
+  int backdropIndexCount_ = 0;
+  int backdropUniforms_[6] = {-1, -1, -1, -1, -1, -1};
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
   int msWidth_ = 0, msHeight_ = 0;
   bool msFailed_ = false;
