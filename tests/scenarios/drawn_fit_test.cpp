@@ -12,7 +12,7 @@
 #include "game/assets/fonts.h"
 #include "game/level_select/level_select_loop.h"
 #include "game/texts/all_texts.h"
-#include "harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

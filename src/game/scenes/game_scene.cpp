@@ -53,7 +53,7 @@ namespace scenes {
 void setupGame(eng::Engine& e) {
   // Looking along -z from z = 3 with 60 degrees vertically: the container entry points at
   // x = +-11.5 * (aspect / 4:3), z = -12 fall on the edges of the view.
-  auto& camera = e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0);
+  auto& camera = e.create(eng::kMainCameraName).at(0, 0, 3).turned(0, 180, 0);
   camera.camera = eng::Camera{};
   camera.camera->backdrop = assets::stageBackdrop();
 
