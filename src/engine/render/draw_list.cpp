@@ -162,7 +162,7 @@ Image packImages(const std::vector<PackInput>& entries, std::vector<PackedImage>
 
 bool FrameDraw::sameAs(const FrameDraw& o) const {
   if (width != o.width || height != o.height || hasCamera != o.hasCamera || !(clear == o.clear) ||
-      hasBackground != o.hasBackground || cubes.size() != o.cubes.size() ||
+      hasBackground != o.hasBackground || !(backdrop == o.backdrop) || cubes.size() != o.cubes.size() ||
       sprites.size() != o.sprites.size() || overlay.size() != o.overlay.size())
     return false;
   if (std::memcmp(viewProjection.m, o.viewProjection.m, sizeof viewProjection.m) != 0) return false;
@@ -202,6 +202,7 @@ void DrawListBuilder::build(const Engine& engine, const RenderAssets& assets, Fr
   out.cubes.clear();
   out.sprites.clear();
   out.hasBackground = false;
+  out.backdrop = Backdrop{};
   SceneObject* cam = engine.mainCamera();
   out.hasCamera = cam != nullptr;
   if (!cam) {
@@ -317,6 +318,7 @@ void DrawListBuilder::build(const Engine& engine, const RenderAssets& assets, Fr
     put4(b.color, 1, 1, 1, 1);
     out.hasBackground = true;
   }
+  if (!out.hasBackground) out.backdrop = c.backdrop;
   if ((builds_ & 127) == 0) evictOldLabels();
 }
 

@@ -95,6 +95,7 @@ struct FrameDraw {
   std::vector<SpriteInstance> sprites;
   bool hasBackground = false;
   SpriteInstance background{};  // in clip coordinates, drawn first with no depth test
+  Backdrop backdrop;            // the camera's, when it has no background image
   // Drawn last, over everything, with or without a camera: sprites in screen pixels (origin
   // bottom-left, z 0), in order.
   std::vector<SpriteInstance> overlay;

@@ -293,6 +293,47 @@ eng::Image makePanelBackground(int width, int height) {
   });
 }
 
+int selectionFrameCornerRadius(int width, int height) {
+  return panelCornerRadius(width, height) + std::max(2, int(std::lround(std::min(width, height) * 0.03f)));
+}
+
+eng::Image makeSelectionFrame(int width, int height) {
+  const float aspect = float(width) / float(std::max(height, 1));
+  const float radius = float(selectionFrameCornerRadius(width, height)) * 2.0f / float(std::max(height, 1));
+  const float ring = 0.05f;  // half the band's thickness, in the picture's half-height units
+  return render(width, height, 1, [=](V2 p, float px) {
+    Colour c{0, 0, 0, 0};
+    const V2 half{aspect - ring - 2 * px, 1.0f - ring - 2 * px};
+    const float d = roundBox(p, half, radius - ring);
+    // A soft glow either side of a solid band, brighter on its upper edge.
+    const float band = std::fabs(d) - ring * 0.55f;
+    c = layer(c, rgb(0xFFC640, 0.45f), clamp01(1.0f - band / (ring * 0.9f)) * (band > 0 ? 1.0f : 0.0f));
+    c = layer(c, lerp(rgb(0xF2A91C), rgb(0xFFE08A), clamp01(0.5f + 0.5f * p.y)), cover(band, px));
+    return c;
+  });
+}
+
+eng::Image makeLockIcon(int size) {
+  return render(size, size, 2, [](V2 p, float px) {
+    Colour c{0, 0, 0, 0};
+    const V2 q = p - V2{0, -0.02f};
+    const float body = roundBox(q - V2{0, -0.28f}, {0.58f, 0.46f}, 0.12f);
+    const float shackle =
+        subtract(std::fabs(length(q - V2{0, 0.2f}) - 0.33f) - 0.09f, box(q - V2{0, -0.2f}, {1, 0.4f}));
+    const float legs =
+        unite(box(q - V2{0.33f, 0.05f}, {0.09f, 0.2f}), box(q - V2{-0.33f, 0.05f}, {0.09f, 0.2f}));
+    const float metal = unite(shackle, legs);
+    const float keyhole =
+        unite(circle(q - V2{0, -0.2f}, 0.11f), roundBox(q - V2{0, -0.38f}, {0.045f, 0.14f}, 0.03f));
+    // A dark outline keeps it readable on any thumbnail.
+    c = layer(c, rgb(0x0B0F1A, 0.85f), cover(unite(body, metal) - 0.07f, px));
+    c = layer(c, lerp(rgb(0x9AA6BD), rgb(0xE6ECF7), clamp01(0.5f + 0.6f * q.y)), cover(metal, px));
+    c = layer(c, lerp(rgb(0xC98A12), rgb(0xFFD25A), clamp01(0.7f + 0.8f * q.y)), cover(body, px));
+    c = layer(c, rgb(0x3B2705), cover(keyhole, px));
+    return c;
+  });
+}
+
 eng::Image makeGlowSprite(int size) {
   return render(size, size, 1, [](V2 p, float) {
     const float r2 = dot(p, p);

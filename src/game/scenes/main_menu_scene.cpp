@@ -2,6 +2,7 @@
 // the four panels (new game, difficulty, options, credits) that slide in by depth alone.
 #include <string>
 
+#include "game/assets/stage.h"
 #include "game/controls/rotate_object.h"
 #include "game/controls/screen_anchor.h"
 #include "game/gameplay/saved_keys.h"
@@ -71,6 +72,7 @@ void setupMainMenu(eng::Engine& e) {
   const SceneImages& img = sceneImages();
   auto& camera = layout::camera(e);
   camera.camera->background = img.background;
+  camera.camera->backdrop = assets::stageBackdrop();
 
   //                          object       text        position                 line height
   layout::label(e, "MenuTitle", "CUBETRIO", {kColumnX, 3.0f, kColumnZ}, 0.9f, nullptr, layout::kAccent);
