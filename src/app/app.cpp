@@ -342,6 +342,7 @@ int run(int argc, char** argv) {
       // The stand-ins' cards, drawn by the renderer over the scene; refreshed after every pump.
       eng::AdReviewOverlay overlay;
       renderer.setOverlay(&overlay);
+      renderer.setSceneFade(true);
       code = eng::runDesktop(*engine, *desktop->window, renderer, o, script.get(), error, &stats,
                              [&](eng::Engine& e) {
                                desktop->releasePixels(renderer);

@@ -79,6 +79,7 @@ int WebApp::start(eng::AdReviewHost& services, const eng::RunOptions& o, eng::Sc
   }
   if (!p.renderer->init(error)) return 1;
   p.renderer->setOverlay(&p.overlay);
+  p.renderer->setSceneFade(true);
   eng::WebPage::Loop loop;
   loop.script = script;
   loop.store = store;

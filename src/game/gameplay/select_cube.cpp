@@ -4,6 +4,7 @@
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/pulse_cube.h"
 #include "game/gameplay/slot.h"
+#include "game/moments/match_flight.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void SelectCube::onSceneStart() {
   if (!scoreExplosion) scoreExplosion = e.find("ScoreExplosion");
   if (!p100) p100 = e.find("P100");
   if (!m10) m10 = e.find("M10");
+  if (!matchFlights) matchFlights = e.find("MatchFlights");
 }
 
 void SelectCube::selectFirst(eng::SceneObject& c) {
@@ -103,6 +105,10 @@ void SelectCube::onPressEnd() {
         if (GameLoop::cubeSelectSound) GameLoop::cubeSelectSound->playAudio();
         if (GameLoop::cubeRemoveSound) GameLoop::cubeRemoveSound->playAudio();
       }
+      // The flight is a copy: the cubes below leave the rules at once, as if it did not exist.
+      if (s2)
+        if (eng::SceneObject* o = matchFlights.get())
+          if (auto* flights = o->get<MatchFlights>()) flights->launch(c, *s1, *s2);
       // Each score change sees the changes before it: C, then S1, then S2.
       scoreRemoval(c, true);
       removalEffects(c);

@@ -11,6 +11,7 @@
 #include "game/gameplay/slot.h"
 #include "game/gameplay/watch.h"
 #include "game/ingame_menu/in_game_menu.h"
+#include "game/moments/moments.h"
 #include "game/scenes/scene_images.h"
 #include "game/scenes/scenes.h"
 
@@ -133,6 +134,7 @@ void setupGame(eng::Engine& e) {
 
   placeGameControls(e);
   placeInGameMenu(e);
+  placeMoments(e);
 }
 
 }  // namespace scenes
