@@ -45,8 +45,8 @@ void placeMoments(eng::Engine& e) {
   auto& flights = e.create("MatchFlights").add<MatchFlights>();
   for (auto& g : flights.ghosts) g = &pooledCube(e, "MatchGhost");
   for (auto& b : flights.bursts)
-    b = &pooledEffect(e, "MatchBurst", nullptr, {0, -10, 30}, eng::EffectKind::Burst, {1, 0.95f, 0.75f, 1}, 0.5f,
-                      28, 5, 0.4f);
+    b = &pooledEffect(e, "MatchBurst", nullptr, {0, -10, 30}, eng::EffectKind::Burst, {1, 0.95f, 0.75f, 1},
+                      0.5f, 28, 5, 0.4f);
 
   if (eng::SceneObject* rule = e.find("ScoreGUI")) {
     auto& counter = e.create("ScoreCount", rule);
@@ -62,7 +62,8 @@ void placeMoments(eng::Engine& e) {
 
   auto& gauge = e.create("ContainerGauge").add<ContainerGauge>();
   for (size_t k = 0; k < gauge.sockets.size(); ++k) {
-    auto& s = layout::quad(e, "ContainerSocket", {0, 0, -12.6f}, {1.5f, 1.5f}, gauge.socketTint, -1, nullptr, 0.3f);
+    auto& s =
+        layout::quad(e, "ContainerSocket", {0, 0, -12.6f}, {1.5f, 1.5f}, gauge.socketTint, -1, nullptr, 0.3f);
     gauge.sockets[k] = &s;
   }
   gauge.backdrops[0] = e.find("LeftSlotBackdrop");

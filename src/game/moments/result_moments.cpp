@@ -133,7 +133,8 @@ void ResultMoments::celebrate(int which, float now) {
   // A finished level: a quick ring of sparks over the card; the last level: a long show in waves.
   const int n = which == 0 ? 6 : kSparks;
   const float gap = which == 0 ? 0.07f : 0.16f;
-  for (int i = 0; i < n; ++i) sparkAt_[static_cast<size_t>(which)][static_cast<size_t>(i)] = now + 0.1f + gap * i;
+  for (int i = 0; i < n; ++i)
+    sparkAt_[static_cast<size_t>(which)][static_cast<size_t>(i)] = now + 0.1f + gap * i;
 }
 
 void ResultMoments::animateSparks(float now) {
@@ -162,7 +163,8 @@ void ResultMoments::onFrame() {
   if (GameLoop::gameState == "GAMEFAILED" && !failCaptured_) captureFailure(now);
   if (GameLoop::gameState == "GAMEPLAY") {
     failCaptured_ = false;
-    if (eng::SceneObject* s = stack.get()) levelCubes_ = std::max(levelCubes_, static_cast<int>(s->childCount()));
+    if (eng::SceneObject* s = stack.get())
+      levelCubes_ = std::max(levelCubes_, static_cast<int>(s->childCount()));
   }
 
   for (int i = 0; i < kPanels; ++i) {

@@ -12,7 +12,7 @@
 class ResultMoments : public eng::BehaviourOf<ResultMoments> {
  public:
   static constexpr std::string_view kName = "ResultMoments";
-  static constexpr int kPanels = 6;      // in the order of inGameMenuButton::kPanelNames
+  static constexpr int kPanels = 6;  // in the order of inGameMenuButton::kPanelNames
   static constexpr int kFailedPanel = 5, kSuccessPanel = 3, kLastLevelPanel = 4;
   static constexpr float kFadeTime = 0.18f;
   static constexpr float kFailMoment = 0.65f;  // before the failed panel's card shows
