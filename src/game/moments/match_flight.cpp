@@ -35,6 +35,7 @@ void MatchFlights::launch(const eng::SceneObject& a, const eng::SceneObject& b, 
     sum = sum + f.from[k];
     if (eng::SceneObject* g = ghosts[slot * 3 + static_cast<size_t>(k)].get()) {
       g->visual = cubes[k]->visual;
+      g->visual.highlight = false;
       g->setPosition(f.from[k]);
       g->setRotation(f.turn[k]);
       g->setLocalScale(f.scale[k]);

@@ -90,6 +90,7 @@ void ResultMoments::captureFailure(float now) {
     gh.scale = cube->lossyScale() * ratio;
     gh.turn = cube->rotation();
     g->visual = cube->visual;
+    g->visual.highlight = false;
     g->setPosition(gh.at);
     g->setRotation(gh.turn);
     g->setLocalScale(gh.scale);
