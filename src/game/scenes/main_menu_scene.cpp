@@ -6,6 +6,7 @@
 #include "game/controls/screen_anchor.h"
 #include "game/gameplay/saved_keys.h"
 #include "game/main_menu/dim_under_dialog.h"
+#include "game/main_menu/logo.h"
 #include "game/main_menu/main_menu_buttons.h"
 #include "game/main_menu/menu_loop.h"
 #include "game/monetization/monetization.h"
@@ -75,7 +76,9 @@ void setupMainMenu(eng::Engine& e) {
   camera.camera->background = img.background;
 
   //                          object       text        position                 line height
-  layout::label(e, "MenuTitle", "CUBETRIO", {kColumnX, 3.0f, kColumnZ}, 0.9f, nullptr, layout::kAccent);
+  auto& title =
+      layout::label(e, "MenuTitle", "CUBETRIO", {kColumnX, 3.0f, kColumnZ}, 0.9f, nullptr, layout::kAccent);
+  placeLogo(e, title);
 
   // All 27 tile pictures on a 3 x 3 x 3 stack that eases into a three-quarter view, on a soft glow
   // where the glow picture exists (without it the glow would be a plain square).
