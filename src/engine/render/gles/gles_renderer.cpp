@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/render/gles/gles_shader.h"
 #include "engine/scene/engine.h"
 
 namespace eng {
@@ -152,50 +153,6 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum type, const char* src, std::string& error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    for (char* c = log; *c; ++c)
-      if (*c == '\n') *c = ' ';
-    error = std::string("shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-unsigned link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("shaders do not link: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 // 24 corners (4 per face) of a unit cube: position, normal, picture right, picture coordinates.
 // Pictures stand upright on the side faces; each face is counter-clockwise seen from outside.
 void cubeMesh(std::vector<float>& v, std::vector<uint16_t>& idx) {
@@ -291,9 +248,9 @@ void GlesRenderer::release() {
 }
 
 bool GlesRenderer::init(std::string& error) {
-  cubeProg_ = link(kCubeVs, kCubeFs, error);
+  cubeProg_ = linkProgram(kCubeVs, kCubeFs, error);
   if (!cubeProg_) return false;
-  spriteProg_ = link(kSpriteVs, kSpriteFs, error);
+  spriteProg_ = linkProgram(kSpriteVs, kSpriteFs, error);
   if (!spriteProg_) return false;
   cubeViewProj_ = glGetUniformLocation(cubeProg_, "uViewProj");
   cubeLight_ = glGetUniformLocation(cubeProg_, "uLight");
@@ -517,11 +474,6 @@ void GlesRenderer::draw() {
   }
   std::swap(next_, shown_);
   drawnOnce_ = true;
-}
-
-void GlesRenderer::drawFrame(Engine& engine) {
-  gather(engine);
-  draw();
 }
 
 bool GlesRenderer::readPixels(Image& out) {
