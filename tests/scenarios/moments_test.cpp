@@ -8,7 +8,7 @@
 #include "game/moments/match_flight.h"
 #include "game/moments/result_moments.h"
 #include "game/moments/score_counter.h"
-#include "gameplay_fixture.h"
+#include "tests/support/gameplay_fixture.h"
 
 namespace gameplay_test {
 namespace {

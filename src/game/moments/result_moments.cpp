@@ -109,7 +109,7 @@ void ResultMoments::animateFailure(float now) {
   const float shrink = 1 - smooth((t - kFailMoment + 0.1f) / 0.25f);
   for (size_t k = 0; k < failGhosts.size(); ++k) {
     eng::SceneObject* g = failGhosts[k].get();
-    if (!g || !g->activeSelf()) continue;
+    if (!g || !g->active()) continue;
     if (end) {
       g->setActive(false);
       continue;
