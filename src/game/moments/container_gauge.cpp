@@ -6,6 +6,7 @@
 
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/slot.h"
+#include "game/states.h"
 
 namespace {
 constexpr float kRestX = 9.8f, kCubeZ = -12.0f, kSocketZ = -12.6f;
@@ -51,7 +52,7 @@ int ContainerGauge::freePlaces() const {
 void ContainerGauge::onFrame() {
   eng::Engine& e = engine();
   if (e.screen().aspect() != placedAspect_) place();
-  const bool play = GameLoop::gameState == "GAMEPLAY";
+  const bool play = GameLoop::gameState == kGameplay;
   const int free = freePlaces();
   const bool warn = play && free <= kWarnAtFree;
   if (!warn && !warning_) return;

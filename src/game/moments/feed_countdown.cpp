@@ -6,6 +6,7 @@
 
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/slot.h"
+#include "game/states.h"
 
 void FeedCountdown::onSceneStart() {
   eng::SceneObject& o = object();
@@ -16,7 +17,7 @@ void FeedCountdown::onSceneStart() {
 }
 
 void FeedCountdown::onFrame() {
-  if (GameLoop::gameState != "GAMEPLAY") return;
+  if (GameLoop::gameState != kGameplay) return;
   const float left = Slot::slotPrevTime + Slot::feedInterval() - engine().time().sceneTime;
   const int seconds = std::max(0, static_cast<int>(std::ceil(left)));
   if (seconds == shown_) return;

@@ -9,6 +9,7 @@
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/slot.h"
 #include "game/ingame_menu/in_game_menu_button.h"
+#include "game/states.h"
 
 namespace {
 
@@ -161,8 +162,8 @@ void ResultMoments::animateSparks(float now) {
 
 void ResultMoments::onFrame() {
   const float now = engine().time().sceneTime;
-  if (GameLoop::gameState == "GAMEFAILED" && !failCaptured_) captureFailure(now);
-  if (GameLoop::gameState == "GAMEPLAY") {
+  if (GameLoop::gameState == kGameFailed && !failCaptured_) captureFailure(now);
+  if (GameLoop::gameState == kGameplay) {
     failCaptured_ = false;
     if (eng::SceneObject* s = stack.get())
       levelCubes_ = std::max(levelCubes_, static_cast<int>(s->childCount()));
