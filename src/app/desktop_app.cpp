@@ -87,6 +87,7 @@ int DesktopApp::play(Session& session) {
   // The stand-ins' cards, drawn by the renderer over the scene; refreshed after every pump.
   eng::AdReviewOverlay overlay;
   renderer_->setOverlay(&overlay);
+  renderer_->setSceneFade(true);
   eng::DesktopRun run;
   run.script = session.script();
   run.riders = session.riders(&overlay);

@@ -261,9 +261,12 @@ eng::Image makeButtonBackground(int width, int height) {
     const float d = roundBox(p, half, radius);
     // The lower lip is darker, so the face seems raised above it.
     const float lip = 0.1f;
-    Colour face = lerp(kButtonBottom, kButtonTop, clamp01(0.5f + 0.55f * p.y));
+    // Neutral grey, so a button's tint alone gives its colour (a blue picture would turn a red tint
+    // purple).
+    const Colour shadeBottom = rgb(0xB4B8C0), shadeTop = rgb(0xFFFFFF);
+    Colour face = lerp(shadeBottom, shadeTop, clamp01(0.5f + 0.55f * p.y));
     const float top = roundBox(p - V2{0, lip * 0.5f}, {half.x, half.y - lip * 0.5f}, radius);
-    c = layer(c, scale(kButtonBottom, 0.72f), cover(d, px));
+    c = layer(c, scale(shadeBottom, 0.62f), cover(d, px));
     c = layer(c, face, cover(top, px));
     // Glassy band on the upper half and a thin bright line just inside the top edge.
     const float band =
@@ -285,7 +288,7 @@ eng::Image makePanelBackground(int width, int height) {
     Colour c{0, 0, 0, 0};
     const V2 half{aspect - px, 1.0f - px};
     const float d = roundBox(p, half, radius);
-    const Colour fill = lerp(rgb(0x111A2E, 0.86f), rgb(0x24355C, 0.86f), clamp01(0.5f + 0.5f * p.y));
+    const Colour fill = lerp(rgb(0x17213A), rgb(0x2B4070), clamp01(0.5f + 0.5f * p.y));
     c = layer(c, fill, cover(d, px));
     const float rim = std::fabs(d + 2.5f * px) - 1.5f * px;
     c = layer(c, rgb(0x8FB4FF, 0.8f), cover(rim, px));

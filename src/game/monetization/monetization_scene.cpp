@@ -16,9 +16,9 @@ namespace {
 constexpr eng::Color kWhite{1, 1, 1, 1};
 constexpr eng::Color kMoreGames{0.95f, 0.55f, 0.15f, 1};
 constexpr eng::Color kPromo{0.45f, 0.35f, 0.85f, 1};
-constexpr eng::Color kPanel{0.12f, 0.14f, 0.22f, 0.96f};
-constexpr eng::Color kInstall{0.2f, 0.65f, 0.35f, 1};
-constexpr eng::Color kLater{0.35f, 0.37f, 0.45f, 1};
+constexpr eng::Color kPanel{0.12f, 0.14f, 0.22f, 1};
+constexpr eng::Color kInstall{0.16f, 0.68f, 0.46f, 1};  // the palette's primary
+constexpr eng::Color kLater{0.24f, 0.52f, 0.92f, 1};    // and its secondary
 
 eng::SceneObject& quad(eng::SceneObject& o, eng::Vec2 size, eng::Color tint, int order) {
   o.visual.kind = eng::VisualKind::Quad;

@@ -14,6 +14,7 @@
 #include "game/gameplay/stage_floor.h"
 #include "game/gameplay/watch.h"
 #include "game/ingame_menu/in_game_menu.h"
+#include "game/moments/moments.h"
 #include "game/scenes/scene_images.h"
 #include "game/scenes/scenes.h"
 
@@ -158,6 +159,7 @@ void setupGame(eng::Engine& e) {
 
   placeGameControls(e);
   placeInGameMenu(e);
+  placeMoments(e);
 }
 
 }  // namespace scenes

@@ -446,6 +446,10 @@ bool GlesRenderer::gather(const Engine& engine) {
     overlayLayout_.build(*overlay_, next_.width, next_.height, assets_, builder_.atlas(), next_.overlay);
   else
     next_.overlay.clear();
+  // The app's first scene has nothing to come in from: it shows as soon as it can.
+  const Time& t = engine.time();
+  if (sceneFade_ && t.totalTime - t.sceneTime > 0.05)
+    addSceneFade(t.sceneTime, builder_.atlas().white, next_);
   return !drawnOnce_ || !next_.sameAs(shown_);
 }
 

@@ -64,6 +64,9 @@ class GlesRenderer final : public RenderBackend {
   // keeps `overlay` alive and refreshes it between frames, e.g. `overlay = host.overlay()` after
   // AdReviewHost::pump(); a change to it makes the next gather() report a changed screen.
   void setOverlay(const AdReviewOverlay* overlay) { overlay_ = overlay; }
+  // Brings every scene in from dark (addSceneFade); off by default, so a test's first frame shows
+  // its scene as it is.
+  void setSceneFade(bool on) { sceneFade_ = on; }
   // Reads the back buffer into `out` (row 0 on top, opaque).
   bool readPixels(Image& out);
 
@@ -86,6 +89,7 @@ class GlesRenderer final : public RenderBackend {
   DrawListBuilder builder_;
   AdReviewOverlayLayout overlayLayout_;
   const AdReviewOverlay* overlay_ = nullptr;
+  bool sceneFade_ = false;
   FrameDraw next_, shown_;
   bool drawnOnce_ = false;
   uint64_t uploadedRevision_ = 0, uploadedImages_ = 0, uploadedCubes_ = 0;
