@@ -17,19 +17,20 @@ target_link_options(web_tool PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_ME
 
 set(WEB_ICONS ${CUBETRIO_WEB_OUT}/icons/icon-192.png ${CUBETRIO_WEB_OUT}/icons/icon-512.png)
 add_custom_command(
-  OUTPUT ${WEB_GEN}/glyphs-latin.txt ${WEB_GEN}/glyphs-all.txt ${WEB_GEN}/font-latin.txt
-         ${WEB_GEN}/font-japanese.txt ${WEB_ICONS}
+  OUTPUT ${WEB_GEN}/glyphs-latin.txt ${WEB_GEN}/glyphs-all.txt ${WEB_GEN}/glyphs-display.txt
+         ${WEB_GEN}/font-latin.txt ${WEB_GEN}/font-japanese.txt ${WEB_GEN}/font-display.txt ${WEB_ICONS}
   COMMAND ${CUBETRIO_NODE} --no-experimental-fetch $<TARGET_FILE:web_tool> ${WEB_GEN} ${CUBETRIO_WEB_OUT}/icons
   DEPENDS web_tool
   COMMENT "Listing the game's glyphs and drawing the icons")
 
 # Each font keeps only the glyphs its atlas bakes.
-set(WEB_FONTS ${WEB_GEN}/fonts/DejaVuSans.ttf ${WEB_GEN}/fonts/ipag.ttf)
+set(WEB_FONTS ${WEB_GEN}/fonts/DejaVuSans.ttf ${WEB_GEN}/fonts/ipag.ttf ${WEB_GEN}/fonts/Comfortaa-Bold.ttf)
 add_custom_command(
   OUTPUT ${WEB_FONTS}
   COMMAND ${CMAKE_COMMAND} -DPYFTSUBSET=${CUBETRIO_PYFTSUBSET} -DGEN=${WEB_GEN} -P ${CMAKE_SOURCE_DIR}/cmake/web_fonts.cmake
-  DEPENDS ${WEB_GEN}/glyphs-latin.txt ${WEB_GEN}/glyphs-all.txt ${WEB_GEN}/font-latin.txt
-          ${WEB_GEN}/font-japanese.txt ${CMAKE_SOURCE_DIR}/cmake/web_fonts.cmake
+  DEPENDS ${WEB_GEN}/glyphs-latin.txt ${WEB_GEN}/glyphs-all.txt ${WEB_GEN}/glyphs-display.txt
+          ${WEB_GEN}/font-latin.txt ${WEB_GEN}/font-japanese.txt ${WEB_GEN}/font-display.txt
+          ${CMAKE_SOURCE_DIR}/cmake/web_fonts.cmake
   COMMENT "Cutting the fonts down to the game's glyphs")
 add_custom_target(web_assets DEPENDS ${WEB_FONTS} ${WEB_ICONS})
 

@@ -1,6 +1,6 @@
 # Cuts each system font (its path in GEN/font-*.txt) to the glyphs its atlas bakes (GEN/glyphs-*.txt),
 # without hinting (the atlases ignore it), into GEN/fonts/.
-foreach(pair "latin;latin;DejaVuSans.ttf" "japanese;all;ipag.ttf")
+foreach(pair "latin;latin;DejaVuSans.ttf" "japanese;all;ipag.ttf" "display;display;Comfortaa-Bold.ttf")
   list(GET pair 0 font)
   list(GET pair 1 glyphs)
   list(GET pair 2 name)

@@ -19,6 +19,7 @@ namespace app {
 
 const char* const kWebFontLatin = "/fonts/DejaVuSans.ttf";
 const char* const kWebFontJapanese = "/fonts/ipag.ttf";
+const char* const kWebFontDisplay = "/fonts/Comfortaa-Bold.ttf";
 
 struct WebApp::Parts {
   eng::Engine& engine;
@@ -57,6 +58,7 @@ bool WebApp::openParts(std::string& error) {
   options.workerThreads = false;
   options.fontCandidates[0] = {kWebFontLatin};
   options.fontCandidates[1] = {kWebFontJapanese};
+  options.fontCandidates[2] = {kWebFontDisplay};
   if (!p.maker.start(error, options)) return false;
   p.page.fitCanvas();
   p.audio = eng::OpenAlAudio::open();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/scene/engine.h"
+#include "game/assets/fonts.h"
 #include "support.h"
 
 namespace {
@@ -83,6 +84,43 @@ TEST_F(DrawListTest, SpritesBackToFrontThenQuadsBeforeTextThenOrder) {
   EXPECT_FLOAT_EQ(frame.sprites[1].color[0], 1);  // order 1 before order 2
   EXPECT_FLOAT_EQ(frame.sprites[2].color[0], 2);
   EXPECT_EQ(kind(frame.sprites[3]), eng::kSpriteGlyph0);
+}
+
+TEST_F(DrawListTest, ALabelItsFontCannotSpellWholeIsDrawnInItsFallback) {
+  // A title font holding only "CUBE": a text it spells draws in it, one with any other character
+  // draws wholly in the fallback, and without a fallback the characters it has are drawn alone.
+  eng::FontAtlas title;
+  ASSERT_TRUE(title.bake(assets::findSystemFont(assets::FontKind::Display).path, U"CUBE"));
+  assets.setFont(2, std::move(title));
+  struct Case {
+    const char* text;
+    int fallback;
+    size_t sprites;
+    int kind;
+  } cases[] = {
+      {"CUBE", 0, 4, eng::kSpriteGlyph2},
+      {"CUBES", 0, 5, eng::kSpriteGlyph0},
+      {"CUBES", -1, 4, eng::kSpriteGlyph2},
+      {"CUBE", 1, 4, eng::kSpriteGlyph2},  // a fallback with no atlas is never needed here
+  };
+  for (const Case& c : cases) {
+    auto& o = label("Title", c.text, -6);
+    o.label->font = 2;
+    o.label->fallbackFont = c.fallback;
+    build();
+    ASSERT_EQ(frame.sprites.size(), c.sprites) << c.text << " " << c.fallback;
+    for (const eng::SpriteInstance& s : frame.sprites) EXPECT_EQ(kind(s), c.kind) << c.text;
+    e.destroy(o);
+  }
+  // The same label switches back once its text fits the title font again.
+  auto& o = label("Title", "CUBES", -6);
+  o.label->font = 2;
+  o.label->fallbackFont = 0;
+  build();
+  EXPECT_EQ(kind(frame.sprites[0]), eng::kSpriteGlyph0);
+  o.label->text = "CUBE";
+  build();
+  EXPECT_EQ(kind(frame.sprites[0]), eng::kSpriteGlyph2);
 }
 
 TEST_F(DrawListTest, TextReadsLeftToRightWhicheverWayItsScaleTurns) {

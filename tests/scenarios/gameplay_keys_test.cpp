@@ -2,6 +2,7 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
+#include "game/assets/font_ids.h"
 #include "game/gameplay/gameplay_statics.h"
 #include "tests/support/gameplay_fixture.h"
 
@@ -222,7 +223,13 @@ TEST_P(LabelTextTest, LabelsShowTheirEntryInTheStoredLanguage) {
     ASSERT_NE(labels[i], nullptr);
     EXPECT_EQ(labels[i]->name(), GameLoop::kPanelLabelNames[i]);
     EXPECT_FALSE(labels[i]->label->text.empty()) << labels[i]->name();
-    EXPECT_EQ(labels[i]->label->font, c.japaneseFont ? g.japaneseFont : 0);
+    // The result panels' titles are set in the display font unless the language is Japanese.
+    const bool title = labels[i] == g.successGUI.get() || labels[i] == g.lastLevelGUI.get() ||
+                       labels[i] == g.failedGUI.get();
+    EXPECT_EQ(labels[i]->label->font, c.japaneseFont ? g.japaneseFont
+                                      : title        ? assets::kTitleFont
+                                                     : 0)
+        << labels[i]->name();
     EXPECT_EQ(labels[i]->label->material, c.japaneseFont ? g.japaneseFontMaterial : 0);
   }
   EXPECT_EQ(g.scoreGUI->label->font, 0) << "the score keeps its font";

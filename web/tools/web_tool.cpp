@@ -2,8 +2,9 @@
 // system fonts to cut, and the home-screen icons drawn from the game's own tile pictures.
 //
 //   web_tool OUT_FOLDER ICON_FOLDER
-// writes OUT_FOLDER/glyphs-latin.txt and glyphs-all.txt (one U+XXXX a line: the characters each
-// font atlas bakes), OUT_FOLDER/font-latin.txt and font-japanese.txt (the font files found),
+// writes OUT_FOLDER/glyphs-latin.txt, glyphs-all.txt and glyphs-display.txt (one U+XXXX a line:
+// the characters each font atlas bakes), OUT_FOLDER/font-latin.txt, font-japanese.txt and
+// font-display.txt (the font files found),
 // and ICON_FOLDER/icon-192.png, icon-512.png. Exit 1 with a one-line message on failure.
 #include <cstdio>
 #include <string>
@@ -22,10 +23,10 @@ bool writeText(const std::string& path, const std::string& text) {
   return std::fclose(f) == 0 && ok;
 }
 
-std::string unicodeList(bool latinOnly) {
+std::string unicodeList(const std::u32string& glyphs, bool latinOnly) {
   std::string out;
   char line[16];
-  for (char32_t c : gameGlyphs()) {
+  for (char32_t c : glyphs) {
     if (latinOnly && c >= 0x2E80) continue;  // the Latin atlas leaves CJK to the Japanese font
     std::snprintf(line, sizeof line, "U+%04X\n", static_cast<unsigned>(c));
     out += line;
@@ -63,15 +64,18 @@ int main(int argc, char** argv) {
   const std::string out = argv[1], icons = argv[2];
   assets::FontLocation latin = assets::findSystemFont(assets::FontKind::Latin);
   assets::FontLocation japanese = assets::findSystemFont(assets::FontKind::Japanese);
-  for (const assets::FontLocation* f : {&latin, &japanese})
+  assets::FontLocation display = assets::findSystemFont(assets::FontKind::Display);
+  for (const assets::FontLocation* f : {&latin, &japanese, &display})
     if (!f->found()) {
       std::fprintf(stderr, "web_tool: %s\n", f->error.c_str());
       return 1;
     }
-  bool ok = writeText(out + "/glyphs-latin.txt", unicodeList(true)) &&
-            writeText(out + "/glyphs-all.txt", unicodeList(false)) &&
+  bool ok = writeText(out + "/glyphs-latin.txt", unicodeList(gameGlyphs(), true)) &&
+            writeText(out + "/glyphs-all.txt", unicodeList(gameGlyphs(), false)) &&
+            writeText(out + "/glyphs-display.txt", unicodeList(titleGlyphs(), true)) &&
             writeText(out + "/font-latin.txt", latin.path) &&
-            writeText(out + "/font-japanese.txt", japanese.path);
+            writeText(out + "/font-japanese.txt", japanese.path) &&
+            writeText(out + "/font-display.txt", display.path);
   for (int size : {192, 512})
     ok = ok && eng::writePng(icons + "/icon-" + std::to_string(size) + ".png", makeIcon(size));
   if (!ok) {

@@ -370,19 +370,30 @@ const DrawListBuilder::CachedLabel* DrawListBuilder::layout(const SceneObject& o
                                                             const RenderAssets& assets) {
   const TextLabel& tl = *o.label;
   const FontAtlas* f = assets.font(tl.font);
+  const FontAtlas* fallback = tl.fallbackFont != tl.font ? assets.font(tl.fallbackFont) : nullptr;
   if (!f) return nullptr;
   auto [it, fresh] = labels_.try_emplace(o.id());
   CachedLabel& c = it->second;
-  if (fresh || c.font != f || c.revision != assets.fontRevision(tl.font) || c.lineSpacing != tl.lineSpacing ||
-      c.text != tl.text) {
+  const uint64_t revision = assets.fontRevision(tl.font) * 31 + assets.fontRevision(tl.fallbackFont);
+  if (fresh || c.font != f || c.fallback != fallback || c.revision != revision ||
+      c.lineSpacing != tl.lineSpacing || c.text != tl.text) {
     c.text = tl.text;
     c.font = f;
-    c.revision = assets.fontRevision(tl.font);
+    c.fallback = fallback;
+    c.revision = revision;
     c.lineSpacing = tl.lineSpacing;
     // The label's spacing is the line advance in em; the layout wants a factor of the font's own.
-    LayoutOptions lo;
-    lo.lineSpacing = f->lineAdvance() > 0 ? tl.lineSpacing / f->lineAdvance() : 1.0f;
-    layoutText(*f, std::string_view(c.text), c.quads, lo);
+    auto lay = [&c](const FontAtlas& font) {
+      LayoutOptions lo;
+      lo.lineSpacing = font.lineAdvance() > 0 ? c.lineSpacing / font.lineAdvance() : 1.0f;
+      return layoutText(font, std::string_view(c.text), c.quads, lo);
+    };
+    c.drawnFont = tl.font;
+    // A text the font cannot spell whole is set in the fallback, never in a mix of the two.
+    if (lay(*f).missing > 0 && fallback) {
+      c.drawnFont = tl.fallbackFont;
+      lay(*fallback);
+    }
   }
   c.stamp = builds_;
   return &c;
@@ -414,7 +425,7 @@ void DrawListBuilder::addLabel(const SceneObject& o, const Mat4& m, const Render
       if (side - half < -room) C = C + right_ * (-room - (side - half));
     }
   }
-  const int font = std::clamp(tl.font, 0, RenderAssets::kMaxFonts - 1);
+  const int font = std::clamp(c->drawnFont, 0, RenderAssets::kMaxFonts - 1);
   const float kind = static_cast<float>(kSpriteGlyph0 + font);
   const AtlasRect& fr = atlas_.fonts[font];
   const float du = fr.u1 - fr.u0, dv = fr.v1 - fr.v0;

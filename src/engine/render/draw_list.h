@@ -43,6 +43,7 @@ enum SpriteKind : int {
   kSpriteImage = 1,   // a picture (a plain quad shows a white patch), tinted, rounded, nine-sliced
   kSpriteGlyph0 = 2,  // a glyph of font 0's distance field (font n: kSpriteGlyph0 + n)
   kSpriteGlyph1 = 3,
+  kSpriteGlyph2 = 4,
 };
 
 struct SpriteInstance {
@@ -131,6 +132,8 @@ class DrawListBuilder {
   struct CachedLabel {
     std::string text;
     const FontAtlas* font = nullptr;
+    const FontAtlas* fallback = nullptr;
+    int drawnFont = 0;  // the label's font, or its fallback when that one lacks a character
     uint64_t revision = 0;
     float lineSpacing = 0;
     std::vector<TextQuad> quads;

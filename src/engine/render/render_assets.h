@@ -45,7 +45,7 @@ class RenderAssets {
   // not drawn.
   void setFont(FontId id, FontAtlas atlas);
   const FontAtlas* font(FontId id) const;
-  static constexpr int kMaxFonts = 2;
+  static constexpr int kMaxFonts = 3;
 
   // Frees the CPU copy of every picture, the cube atlas and the glyph fields once a renderer has
   // uploaded them (the GL keeps its own); rects and glyph metrics stay, so labels still lay out.
@@ -66,7 +66,7 @@ class RenderAssets {
   int plainFace_ = -1;
   FontAtlas fonts_[kMaxFonts];
   uint64_t revision_ = 1, imagesRevision_ = 1, cubeRevision_ = 1;
-  uint64_t fontRevision_[kMaxFonts] = {1, 1};
+  uint64_t fontRevision_[kMaxFonts] = {1, 1, 1};
 };
 
 }  // namespace eng

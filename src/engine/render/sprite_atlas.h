@@ -14,7 +14,7 @@ namespace eng {
 struct SpriteAtlas {
   Image pixels;
   SpriteAtlasLayout layout;
-  float fontRange[RenderAssets::kMaxFonts] = {1, 1};  // distance-field range, atlas pixels
+  float fontRange[RenderAssets::kMaxFonts] = {1, 1, 1};  // distance-field range, atlas pixels
   uint64_t imagesRevision = 0;
   uint64_t fontRevision[RenderAssets::kMaxFonts] = {};
   // True when built from the registry's pictures and fonts as they are now.

@@ -73,6 +73,9 @@ struct TextLabel {
   Color color{1, 1, 1, 1};
   float lineSpacing = 1.15f;
   float characterSize = 1.0f;  // em height in local units before scale
+  // Drawn with this font instead when `font`'s atlas lacks a character of the text (-1: none), so a
+  // label never mixes two fonts. A label whose `font` has no atlas yet is not drawn, as without one.
+  FontId fallbackFont = -1;
 };
 
 struct AudioSource {

@@ -19,26 +19,27 @@
 namespace assets {
 
 struct AssetMaker::Work {
-  std::string fontPath[2];
-  std::u32string glyphs[2];
+  // Latin text, Japanese text, titles: the registry's font ids.
+  std::string fontPath[3];
+  std::u32string glyphs[3];
   eng::AssetCache cache;
-  uint64_t fontKey[2] = {}, picturesKey = 0;
+  uint64_t fontKey[3] = {}, picturesKey = 0;
   bool japaneseCached = false;
   std::vector<eng::Image> tiles;  // 27 types, then the plain face
   eng::Image cubeAtlas;
   std::vector<eng::AtlasRect> cubeRects;
   eng::Image images[kImageCount];
   int slice[kImageCount] = {};
-  eng::FontAtlas font[2];
-  std::string fontError[2];
+  eng::FontAtlas font[3];
+  std::string fontError[3];
   std::vector<std::function<void()>> pictureJobs;
   std::atomic<int> picturesLeft{0};
   std::vector<std::function<void()>> jobs;
   std::function<void()> japaneseJob;
   std::atomic<size_t> next{0};
   std::atomic<bool> japaneseReady{false};
-  // The parts that must be in before the registry is put together (pictures, font 0, and font 1
-  // when cached); the last one to finish stages it and builds the upload-ready atlases.
+  // The parts that must be in before the registry is put together (pictures, fonts 0 and 2, and
+  // font 1 when cached); the last one to finish stages it and builds the upload-ready atlases.
   std::atomic<int> partsLeft{0};
   eng::RenderAssets staged;
   bool japaneseStaged = false;
@@ -48,7 +49,7 @@ struct AssetMaker::Work {
 
 namespace {
 
-constexpr const char* kFontEntry[2] = {"font-latin.bin", "font-japanese.bin"};
+constexpr const char* kFontEntry[3] = {"font-latin.bin", "font-japanese.bin", "font-display.bin"};
 constexpr const char* kPicturesEntry = "pictures.bin";
 
 eng::FontAtlasOptions bakeOptions() {
@@ -147,10 +148,11 @@ void AssetMaker::finishPictures(Work& w) {
 }
 
 void AssetMaker::partDone(Work& w) {
-  if (--w.partsLeft != 0 || !w.fontError[0].empty()) return;
+  if (--w.partsLeft != 0 || !w.fontError[0].empty() || !w.fontError[2].empty()) return;
   w.staged.setCubeAtlas(std::move(w.cubeAtlas), std::move(w.cubeRects), kPlainCubeFace);
   for (int id = 0; id < kImageCount; ++id) w.staged.setImage(id, std::move(w.images[id]), w.slice[id]);
   w.staged.setFont(0, std::move(w.font[0]));
+  w.staged.setFont(2, std::move(w.font[2]));
   if (w.japaneseCached && w.fontError[1].empty() && !w.font[1].empty()) {
     w.staged.setFont(1, std::move(w.font[1]));
     w.japaneseStaged = true;
@@ -178,8 +180,9 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error, const AssetOpt
   Work& w = *work_;
   w.cache = std::move(cache);
   threaded_ = options.workerThreads;
-  const assets::FontKind kinds[2] = {assets::FontKind::Latin, assets::FontKind::Japanese};
-  for (int i = 0; i < 2; ++i) {
+  const assets::FontKind kinds[3] = {assets::FontKind::Latin, assets::FontKind::Japanese,
+                                     assets::FontKind::Display};
+  for (int i = 0; i < 3; ++i) {
     const std::vector<std::string>& candidates = options.fontCandidates[i];
     assets::FontLocation loc =
         candidates.empty() ? assets::findSystemFont(kinds[i]) : assets::findSystemFont(kinds[i], candidates);
@@ -194,8 +197,11 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error, const AssetOpt
     if (c < 0x2E80) w.glyphs[0].push_back(c);
   w.glyphs[0] += eng::adReviewOverlayGlyphs();
   w.glyphs[1] = gameGlyphs();
+  // Asked for every title's characters; those the font lacks (Japanese) stay out of the atlas and
+  // send their titles to the text fonts.
+  w.glyphs[2] = titleGlyphs();
   const eng::FileStamp program = eng::fileStamp("/proc/self/exe");
-  for (int i = 0; i < 2; ++i) w.fontKey[i] = fontKey(program, w.fontPath[i], w.glyphs[i]);
+  for (int i = 0; i < 3; ++i) w.fontKey[i] = fontKey(program, w.fontPath[i], w.glyphs[i]);
   w.picturesKey = eng::Hasher()
                       .u64(eng::AssetCache::kFormatVersion)
                       .text("pictures")
@@ -207,7 +213,7 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error, const AssetOpt
   // Baking the Japanese atlas takes longest: it gets a thread of its own and arrives after the
   // first frame. From the cache it is a quick read and comes with the rest.
   w.japaneseCached = w.cache.has(kFontEntry[1], w.fontKey[1]);
-  w.partsLeft = w.japaneseCached ? 3 : 2;
+  w.partsLeft = w.japaneseCached ? 4 : 3;
   w.japaneseJob = [&w] {
     loadOrBake(w.cache, 1, w.fontPath[1], w.fontKey[1], w.glyphs[1], w.font[1], w.fontError[1]);
     w.japaneseReady = true;
@@ -218,6 +224,10 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error, const AssetOpt
   // The longest job first, so no thread is left with it at the end.
   w.jobs.push_back([&w] {
     loadOrBake(w.cache, 0, w.fontPath[0], w.fontKey[0], w.glyphs[0], w.font[0], w.fontError[0]);
+    partDone(w);
+  });
+  w.jobs.push_back([&w] {
+    loadOrBake(w.cache, 2, w.fontPath[2], w.fontKey[2], w.glyphs[2], w.font[2], w.fontError[2]);
     partDone(w);
   });
 
@@ -303,10 +313,11 @@ bool AssetMaker::installFirst(eng::RenderAssets& out, std::string& error) {
     if (w.japaneseCached && !w.japaneseReady) w.japaneseJob();
   }
   if (w.japaneseCached && japanese_.joinable()) japanese_.join();
-  if (!w.fontError[0].empty()) {
-    error = w.fontError[0];
-    return false;
-  }
+  for (int i : {0, 2})
+    if (!w.fontError[i].empty()) {
+      error = w.fontError[i];
+      return false;
+    }
   std::vector<std::function<void()>>().swap(w.jobs);
   std::vector<std::function<void()>>().swap(w.pictureJobs);
   out = std::move(w.staged);

@@ -43,11 +43,12 @@ enum ImageId : int {
 // Cube picture index of the symbol-less face drawn for cubes without a picture.
 constexpr int kPlainCubeFace = 27;
 
-// Contract: start() checks that both fonts are installed (false with a one-line error naming the
+// Contract: start() checks that the three fonts are installed (false with a one-line error naming the
 // Debian package) and sets the work going; installFirst() waits for everything but the Japanese
 // glyph atlas (font 1) and puts it into the registry (once; later calls do nothing): the cube
-// atlas (27 tile pictures, then the plain face), the pictures above and font 0 (DejaVu Sans, the
-// game's glyphs and the ad and review cards'), font 1 holding the game's glyphs. installLate()
+// atlas (27 tile pictures, then the plain face), the pictures above, font 0 (DejaVu Sans, the
+// game's glyphs and the ad and review cards') and font 2 (Comfortaa Bold, the titles' characters it
+// has); font 1 holds the game's glyphs. installLate()
 // puts font 1 in once it is ready and returns true from then on; call it between frames (until
 // then Japanese labels are not drawn). installAll() waits for both.
 // Each atlas and the set of pictures comes from the cache when it holds them for this program,
@@ -59,8 +60,8 @@ constexpr int kPlainCubeFace = 27;
 // its part on the caller (a cached font 1 with it) and the first installLate() bakes the Japanese
 // atlas there.
 struct AssetOptions {
-  // Font files to try, Latin then Japanese; an empty list means the system's usual places.
-  std::vector<std::string> fontCandidates[2];
+  // Font files to try, Latin, Japanese, then the titles'; an empty list means the system's usual places.
+  std::vector<std::string> fontCandidates[3];
   bool workerThreads = true;
 };
 

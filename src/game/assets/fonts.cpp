@@ -16,7 +16,14 @@ bool readable(const std::string& path) {
 }
 
 const char* fontName(FontKind kind) {
-  return kind == FontKind::Japanese ? "IPA Gothic" : "DejaVu Sans";
+  switch (kind) {
+    case FontKind::Japanese:
+      return "IPA Gothic";
+    case FontKind::Display:
+      return "Comfortaa Bold";
+    default:
+      return "DejaVu Sans";
+  }
 }
 
 }  // namespace
@@ -32,11 +39,30 @@ const std::vector<std::string>& defaultFontPaths(FontKind kind) {
       "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
       "/usr/share/fonts/truetype/ipafont-gothic/ipag.ttf",
   };
-  return kind == FontKind::Japanese ? japanese : latin;
+  static const std::vector<std::string> display = {
+      "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+      "/usr/share/fonts/TTF/Comfortaa-Bold.ttf",
+      "/usr/share/fonts/comfortaa/Comfortaa-Bold.ttf",
+  };
+  switch (kind) {
+    case FontKind::Japanese:
+      return japanese;
+    case FontKind::Display:
+      return display;
+    default:
+      return latin;
+  }
 }
 
 const char* fontPackage(FontKind kind) {
-  return kind == FontKind::Japanese ? "fonts-ipafont-gothic" : "fonts-dejavu-core";
+  switch (kind) {
+    case FontKind::Japanese:
+      return "fonts-ipafont-gothic";
+    case FontKind::Display:
+      return "fonts-comfortaa";
+    default:
+      return "fonts-dejavu-core";
+  }
 }
 
 FontLocation findSystemFont(FontKind kind) {

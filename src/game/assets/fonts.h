@@ -1,4 +1,5 @@
-// Locates the game's two fonts on the system: DejaVu Sans for Latin scripts, IPA Gothic for Japanese.
+// Locates the game's fonts on the system: DejaVu Sans for Latin scripts, IPA Gothic for Japanese,
+// Comfortaa Bold for titles.
 #pragma once
 
 #include <string>
@@ -6,7 +7,7 @@
 
 namespace assets {
 
-enum class FontKind { Latin, Japanese };
+enum class FontKind { Latin, Japanese, Display };
 
 // Either a readable font file (path set, error empty) or a one-line error that names the Debian
 // package to install (path empty).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/engine.h"
+#include "game/assets/font_ids.h"
 #include "game/controls/screen_anchor.h"
 #include "game/gameplay/game_loop.h"
 #include "game/ingame_menu/in_game_menu_button.h"
@@ -76,6 +77,13 @@ eng::SceneObject& caption(eng::Engine& e, std::string_view labelName, eng::Scene
   return *l;
 }
 
+// A result panel's title, in the display font.
+void titleCaption(eng::Engine& e, std::string_view labelName, eng::SceneObject& parent, eng::Vec3 at,
+                  float size) {
+  eng::SceneObject& l = caption(e, labelName, parent, at, size);
+  if (l.label) assets::useTitleFont(*l.label);
+}
+
 template <class Handler>
 Handler& button(eng::Engine& e, std::string_view name, eng::SceneObject& parent, eng::Vec2 at, eng::Vec2 size,
                 eng::Color tint, std::string_view labelName) {
@@ -122,7 +130,7 @@ void placeInGameMenu(eng::Engine& e) {
                                "quitCancelGUI");
 
   auto& success = panel(e, "Success", kResultBackdropTint);
-  caption(e, "successGUI", success, {0, 0.85f, kTextZ}, kMessageSize);
+  titleCaption(e, "successGUI", success, {0, 0.85f, kTextZ}, kMessageSize);
   auto& successScore = scoreLabel(e, "SuccessScore", success);
   button<SuccessQuit>(e, "SuccessQuitButton", success, {kPairX, -0.85f}, kPairButton, kQuitTint,
                       "successQuitGUI");
@@ -130,13 +138,13 @@ void placeInGameMenu(eng::Engine& e) {
                            "successNextLevelGUI");
 
   auto& last = panel(e, "LastLevel", kResultBackdropTint);
-  caption(e, "lastLevelGUI", last, {0, 0.85f, kTextZ}, kMessageSize);
+  titleCaption(e, "lastLevelGUI", last, {0, 0.85f, kTextZ}, kMessageSize);
   auto& lastScore = scoreLabel(e, "LastLevelScore", last);
   button<LastLevelQuit>(e, "LastLevelQuitButton", last, {0, -0.85f}, kPairButton, kQuitTint,
                         "lastLevelQuitGUI");
 
   auto& failed = panel(e, "Failed", kResultBackdropTint);
-  caption(e, "failedGUI", failed, {0, 0.85f, kTextZ}, kMessageSize);
+  titleCaption(e, "failedGUI", failed, {0, 0.85f, kTextZ}, kMessageSize);
   auto& failedScore = scoreLabel(e, "FailedScore", failed);
   button<FailedQuit>(e, "FailedQuitButton", failed, {kPairX, -0.85f}, kPairButton, kQuitTint,
                      "failedQuitGUI");

@@ -23,6 +23,7 @@ void placeLogo(eng::Engine& e, eng::SceneObject& title) {
     auto& copy = e.create("MenuTitleDepth", &title).at(-kStep * k * 0.4f, -kStep * k, -0.004f * k);
     copy.label = eng::TextLabel{word};
     copy.label->font = title.label->font;
+    copy.label->fallbackFont = title.label->fallbackFont;
     copy.label->color = {kShallow.r + (kDeep.r - kShallow.r) * t, kShallow.g + (kDeep.g - kShallow.g) * t,
                          kShallow.b + (kDeep.b - kShallow.b) * t, 1};
   }

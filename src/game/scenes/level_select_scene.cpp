@@ -2,6 +2,7 @@
 // thumbnail templates out of view and the selection marker.
 #include <string>
 
+#include "game/assets/font_ids.h"
 #include "game/assets/stage.h"
 #include "game/level_select/level_select_buttons.h"
 #include "game/level_select/level_select_loop.h"
@@ -102,6 +103,7 @@ void setupLevelSelect(eng::Engine& e) {
 
   // The title over the grid, in the player's language.
   auto& title = text(e, "LevelSelectTitle", {-1.37f, 5.45f, 0.1f}, {-0.17f, 0.17f, 1}, 3.2f, nullptr);
+  assets::useTitleFont(*title.label);
   auto& titleText = title.add<OwnTextLabel>();
   titleText.entry = OwnTextEntry::levelSelectTitle;
   titleText.scale = 0.17f;

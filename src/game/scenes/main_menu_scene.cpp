@@ -2,6 +2,7 @@
 // the four panels (new game, difficulty, options, credits) that slide in by depth alone.
 #include <string>
 
+#include "game/assets/font_ids.h"
 #include "game/assets/stage.h"
 #include "game/controls/rotate_object.h"
 #include "game/controls/screen_anchor.h"
@@ -80,6 +81,7 @@ void setupMainMenu(eng::Engine& e) {
   //                          object       text        position                 line height
   auto& title =
       layout::label(e, "MenuTitle", "CUBETRIO", {kColumnX, 3.0f, kColumnZ}, 0.9f, nullptr, layout::kAccent);
+  assets::useTitleFont(*title.label);
   placeLogo(e, title);
 
   // All 27 tile pictures on a 3 x 3 x 3 stack that eases into a three-quarter view, on a soft glow

@@ -8,6 +8,7 @@
 #include "game/texts/help_texts.h"
 #include "game/texts/language_scene_texts.h"
 #include "game/texts/level_select_texts.h"
+#include "game/texts/localized.h"
 #include "game/texts/main_menu_texts.h"
 #include "game/texts/own_texts.h"
 #include "game/texts/save_notice_texts.h"
@@ -41,7 +42,29 @@ std::u32string collectGlyphs() {
   return glyphs;
 }
 
+std::u32string collectTitleGlyphs() {
+  const std::vector<std::string> own = ownTexts(), game = gameSceneTexts();
+  std::vector<std::string> titles = {"CUBETRIO"};
+  for (int l = 0; l < kLanguageCount; ++l) {
+    titles.push_back(localizedText(own, OwnTextEntry::levelSelectTitle, l));
+    for (int e : {GameSceneEntry::success, GameSceneEntry::lastLevel, GameSceneEntry::failed})
+      titles.push_back(localizedText(game, e, l));
+  }
+  std::u32string glyphs;
+  for (const std::string& s : titles)
+    for (char32_t cp : decodeUtf8(s))
+      if (!isControl(cp)) glyphs.push_back(cp);
+  std::sort(glyphs.begin(), glyphs.end());
+  glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+  return glyphs;
+}
+
 }  // namespace
+
+const std::u32string& titleGlyphs() {
+  static const std::u32string glyphs = collectTitleGlyphs();
+  return glyphs;
+}
 
 const std::vector<std::string>& allGameStrings() {
   static const std::vector<std::string> all = collectStrings();

@@ -12,3 +12,6 @@ const std::vector<std::string>& allGameStrings();
 // layout, not glyphs), together with all printable ASCII (U+0020 to U+007E) so that scores,
 // level numbers, "+100" / "-10" texts and build-set names always draw. Ascending order.
 const std::u32string& gameGlyphs();
+// Every distinct code point of the titles set in the display font (the logo word, the level-select
+// title and the result panels' titles, in every language), ascending: what its atlas is asked for.
+const std::u32string& titleGlyphs();

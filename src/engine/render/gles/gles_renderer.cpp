@@ -139,7 +139,7 @@ const char* kSpriteFs = R"(#version 300 es
 precision highp float;
 uniform sampler2D uAtlas;
 uniform vec2 uAtlasSize;
-uniform vec2 uFontRange;  // distance-field range of each font, atlas pixels
+uniform vec3 uFontRange;  // distance-field range of each font, atlas pixels
 in vec2 vQ;
 flat in vec4 vUv;
 flat in vec4 vColor;
@@ -177,7 +177,7 @@ void main() {
   // Glyphs: the field falls by 0.5 over `range` atlas pixels; smooth over one screen pixel, with a
   // thin dark outline that keeps light text readable on light pictures (shape.x 1: none, for dark
   // text on a plain card).
-  float range = kind > 2.5 ? uFontRange.y : uFontRange.x;
+  float range = kind > 3.5 ? uFontRange.z : kind > 2.5 ? uFontRange.y : uFontRange.x;
   float perPixel = 0.5 / max(range, 1.0);
   float w = max(0.5 * max(duv.x, duv.y) * perPixel, 0.004);
   float body = smoothstep(0.5 - w, 0.5 + w, texel.a);
@@ -465,7 +465,7 @@ void GlesRenderer::useSpritePass(const Mat4& viewProjection) {
   glUniformMatrix4fv(spriteViewProj_, 1, GL_FALSE, viewProjection.m);
   glUniform1i(spriteAtlas_, 0);
   glUniform2f(spriteAtlasSize_, atlasSize_[0], atlasSize_[1]);
-  glUniform2f(spriteFontRange_, fontRange_[0], fontRange_[1]);
+  glUniform3f(spriteFontRange_, fontRange_[0], fontRange_[1], fontRange_[2]);
 }
 
 bool GlesRenderer::softwareRasteriser() {
@@ -533,7 +533,7 @@ void GlesRenderer::draw() {
       glUniformMatrix4fv(spriteViewProj_, 1, GL_FALSE, identity);
       glUniform1i(spriteAtlas_, 0);
       glUniform2f(spriteAtlasSize_, atlasSize_[0], atlasSize_[1]);
-      glUniform2f(spriteFontRange_, fontRange_[0], fontRange_[1]);
+      glUniform3f(spriteFontRange_, fontRange_[0], fontRange_[1], fontRange_[2]);
       glDisable(GL_DEPTH_TEST);
       glDisable(GL_BLEND);
       glDisable(GL_CULL_FACE);

@@ -250,7 +250,8 @@ TEST(SystemFont, MissingFontErrorNamesThePackage) {
     const char* package;
   };
   for (const Case& c : {Case{assets::FontKind::Latin, "fonts-dejavu-core"},
-                        Case{assets::FontKind::Japanese, "fonts-ipafont-gothic"}}) {
+                        Case{assets::FontKind::Japanese, "fonts-ipafont-gothic"},
+                        Case{assets::FontKind::Display, "fonts-comfortaa"}}) {
     const assets::FontLocation loc =
         assets::findSystemFont(c.kind, {"/nonexistent/a.ttf", "/nonexistent/b.ttf"});
     EXPECT_FALSE(loc.found());
