@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/scene/engine.h"
 #include "support.h"
@@ -164,6 +165,70 @@ TEST_F(DrawListTest, UnchangedSceneGathersTheSameFrameAndAMoveDiffers) {
   c.setLocalPosition({0.01f, 0, -8});
   build();
   EXPECT_FALSE(frame.sameAs(before));
+}
+
+// The changed region holds the changed item where it was and where it is, and nothing else.
+TEST_F(DrawListTest, ChangedRegionCoversWhatMovedOnly) {
+  auto& far = cube("FarLeft", 4, 0, -12);  // world +x is screen-left
+  auto& pulse = quad("Pulse", -6);
+  pulse.setLocalPosition({-1, -1, -6});
+  pulse.visual.size = {0.5f, 0.5f};
+  label("Title", "Title", -6).setLocalPosition({0, 1.5f, -6});
+  build();
+  eng::FrameDraw before = frame;
+  const eng::Vec2 pulseAt = *e.worldToScreen({-1, -1, -6}), farAt = *e.worldToScreen({4, 0, -12});
+  const eng::Vec2 titleAt = *e.worldToScreen({0, 1.5f, -6});
+  auto inside = [](const eng::PixelRect& r, eng::Vec2 p) {
+    return p.x >= r.x0 && p.x < r.x1 && p.y >= r.y0 && p.y < r.y1;
+  };
+
+  build();
+  EXPECT_TRUE(frame.changedRegion(before).empty());
+
+  pulse.setLocalScale({1.1f, 1.1f, 1});
+  build();
+  eng::PixelRect r = frame.changedRegion(before);
+  EXPECT_TRUE(inside(r, pulseAt));
+  EXPECT_FALSE(inside(r, farAt));
+  EXPECT_FALSE(inside(r, titleAt));
+  EXPECT_LT(r.area(), 640L * 480 / 20);
+
+  // A move covers both places; the frames in between stay outside.
+  before = frame;
+  far.setLocalPosition({3, 0, -12});
+  build();
+  r = frame.changedRegion(before);
+  EXPECT_TRUE(inside(r, farAt));
+  EXPECT_TRUE(inside(r, *e.worldToScreen({3, 0, -12})));
+  EXPECT_FALSE(inside(r, pulseAt));
+
+  struct Whole {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Whole wholes[] = {
+      {"the screen's size", [&] { e.screen().width = 600; }},
+      {"the camera",
+       [&] {
+         e.find("Main Camera")->setLocalPosition({0, 0.1f, 3});
+       }},
+      {"an item more", [&] { cube("New", 0, -2, -8); }},
+      {"an item reaching behind the camera",
+       [&] {
+         far.setLocalPosition({0, 0, 3});
+       }},
+  };
+  for (const Whole& w : wholes) {
+    build();
+    before = frame;
+    w.change();
+    build();
+    r = frame.changedRegion(before);
+    EXPECT_EQ(r.x0, 0) << w.what;
+    EXPECT_EQ(r.y0, 0) << w.what;
+    EXPECT_EQ(r.x1, frame.width) << w.what;
+    EXPECT_EQ(r.y1, frame.height) << w.what;
+  }
 }
 
 TEST_F(DrawListTest, SteadyFramesAllocateNothing) {

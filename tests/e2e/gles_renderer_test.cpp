@@ -163,6 +163,47 @@ TEST_F(GlesRendererTest, GatherTellsWhetherTheScreenWouldChange) {
   EXPECT_TRUE(renderer->gather(e));
 }
 
+// A small motion redraws its own region of the kept frame, and the frame it makes is the one a
+// whole redraw makes, pixel for pixel; a large one redraws everything.
+TEST_F(GlesRendererTest, ASmallChangeRedrawsOnlyItsRegionAndMatchesAWholeRedraw) {
+  cube("Left", {3, 0, -10});
+  cube("Right", {-3, 0, -10});
+  auto& pulse = quad("Pulse", {0, -2, -8}, {1, 0.5f, 0, 0.8f}, {1, 1});
+  auto& label = e.create("Label").at(0, 2, -8).scaled(-1, 1, 1);
+  label.label = eng::TextLabel{"Play"};
+  draw();
+  EXPECT_FALSE(renderer->stats().partial);
+  for (int i = 1; i <= 3; ++i) {
+    pulse.setLocalScale({1 + 0.05f * i, 1 + 0.05f * i, 1});
+    draw("renderer-partial.png");
+    const eng::GlesRenderer::Stats& st = renderer->stats();
+    EXPECT_TRUE(st.partial) << i;
+    EXPECT_LT(st.redrawnPixels, 320 * 240 / 10) << i;
+    EXPECT_GT(st.redrawnPixels, 0) << i;
+  }
+  eng::Image partial = shot;
+  eng::GlesRenderer whole(assets);
+  std::string error;
+  ASSERT_TRUE(whole.init(error)) << error;
+  whole.drawFrame(e);
+  EXPECT_FALSE(whole.stats().partial);
+  eng::Image reference;
+  ASSERT_TRUE(whole.readPixels(reference));
+  ASSERT_EQ(reference.rgba.size(), partial.rgba.size());
+  long differing = 0;
+  for (size_t i = 0; i < partial.rgba.size(); ++i) differing += partial.rgba[i] != reference.rgba[i];
+  EXPECT_EQ(differing, 0);
+
+  // Nothing moved: nothing to draw. The camera moved: everything.
+  e.frame(1.0f / 60);
+  EXPECT_FALSE(renderer->gather(e));
+  EXPECT_TRUE(renderer->changedRegion().empty());
+  e.find("Main Camera")->setLocalPosition({0.5f, 0, 3});
+  draw();
+  EXPECT_FALSE(renderer->stats().partial);
+  EXPECT_EQ(renderer->stats().redrawnPixels, 320 * 240);
+}
+
 TEST_F(GlesRendererTest, ParticlesShowWhilePlayingAndAreGoneAfter) {
   auto& fx = e.create("Burst").at(0, 0, -6);
   fx.effect = eng::ParticleEffect{};

@@ -176,6 +176,89 @@ bool FrameDraw::sameAs(const FrameDraw& o) const {
          std::memcmp(sprites.data(), o.sprites.data(), sprites.size() * sizeof(SpriteInstance)) == 0;
 }
 
+namespace {
+
+// Grows a pixel box by the screen footprint of points given in world space, projected by `vp`;
+// false when one lies on or behind the camera's plane, where its footprint is unbounded.
+struct ScreenBox {
+  const Mat4* vp = nullptr;  // null: the points are in pixels already
+  float width = 0, height = 0;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+
+  bool add(Vec3 p) {
+    float x = p.x, y = p.y;
+    if (vp) {
+      const Mat4& m = *vp;
+      float w = m.at(3, 0) * p.x + m.at(3, 1) * p.y + m.at(3, 2) * p.z + m.at(3, 3);
+      if (w <= 1e-6f) return false;
+      x = (m.at(0, 0) * p.x + m.at(0, 1) * p.y + m.at(0, 2) * p.z + m.at(0, 3)) / w;
+      y = (m.at(1, 0) * p.x + m.at(1, 1) * p.y + m.at(1, 2) * p.z + m.at(1, 3)) / w;
+      x = (x * 0.5f + 0.5f) * width;
+      y = (y * 0.5f + 0.5f) * height;
+    }
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+    return true;
+  }
+  // The cube mesh spans -0.5..0.5 on each local axis.
+  bool add(const CubeInstance& c) {
+    for (int i = 0; i < 8; ++i) {
+      float l[3] = {(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
+      const float* r[3] = {c.row0, c.row1, c.row2};
+      Vec3 p{};
+      float* out[3] = {&p.x, &p.y, &p.z};
+      for (int k = 0; k < 3; ++k) *out[k] = r[k][0] * l[0] + r[k][1] * l[1] + r[k][2] * l[2] + r[k][3];
+      if (!add(p)) return false;
+    }
+    return true;
+  }
+  bool add(const SpriteInstance& s) {
+    const Vec3 c{s.center[0], s.center[1], s.center[2]};
+    const Vec3 ax{s.axisX[0], s.axisX[1], s.axisX[2]}, ay{s.axisY[0], s.axisY[1], s.axisY[2]};
+    return add(c - ax - ay) && add(c + ax - ay) && add(c + ax + ay) && add(c - ax + ay);
+  }
+};
+
+// Adds both versions of every item that differs between `now` and `was` (the same length).
+template <typename T>
+bool addChanged(ScreenBox& box, const std::vector<T>& now, const std::vector<T>& was) {
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (std::memcmp(&now[i], &was[i], sizeof(T)) == 0) continue;
+    if (!box.add(now[i]) || !box.add(was[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PixelRect FrameDraw::changedRegion(const FrameDraw& o, int margin) const {
+  const PixelRect whole{0, 0, width, height};
+  if (width != o.width || height != o.height || hasCamera != o.hasCamera || !(clear == o.clear) ||
+      hasBackground != o.hasBackground || cubes.size() != o.cubes.size() ||
+      sprites.size() != o.sprites.size() || overlay.size() != o.overlay.size())
+    return whole;
+  if (std::memcmp(viewProjection.m, o.viewProjection.m, sizeof viewProjection.m) != 0 ||
+      std::memcmp(&eye, &o.eye, sizeof eye) != 0)
+    return whole;
+  if (hasBackground && std::memcmp(&background, &o.background, sizeof background) != 0) return whole;
+  ScreenBox world{&viewProjection, static_cast<float>(width), static_cast<float>(height)};
+  if (!addChanged(world, cubes, o.cubes) || !addChanged(world, sprites, o.sprites)) return whole;
+  ScreenBox pixels;
+  addChanged(pixels, overlay, o.overlay);
+  const float x0 = std::min(world.x0, pixels.x0), y0 = std::min(world.y0, pixels.y0);
+  const float x1 = std::max(world.x1, pixels.x1), y1 = std::max(world.y1, pixels.y1);
+  if (x1 < x0) return {};
+  // Pixel centres a primitive touches lie within its box; the margin covers rounding.
+  PixelRect r;
+  r.x0 = std::clamp(static_cast<int>(std::floor(x0)) - margin, 0, width);
+  r.y0 = std::clamp(static_cast<int>(std::floor(y0)) - margin, 0, height);
+  r.x1 = std::clamp(static_cast<int>(std::ceil(x1)) + margin, 0, width);
+  r.y1 = std::clamp(static_cast<int>(std::ceil(y1)) + margin, 0, height);
+  return r.empty() ? PixelRect{} : r;  // changes wholly off screen change no pixel
+}
+
 DrawListBuilder::DrawListBuilder() {
   cubeOrder_.reserve(512);
   cubeScratch_.reserve(512);

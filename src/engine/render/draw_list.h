@@ -85,6 +85,13 @@ struct SpriteAtlasLayout {
   AtlasRect fonts[RenderAssets::kMaxFonts];
 };
 
+// A rectangle of framebuffer pixels, [x0, x1) x [y0, y1), origin bottom-left.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+};
+
 struct FrameDraw {
   int width = 0, height = 0;
   bool hasCamera = false;
@@ -101,6 +108,14 @@ struct FrameDraw {
 
   // True when both would put the same pixels on the screen.
   bool sameAs(const FrameDraw& o) const;
+  // Where this frame's pixels can differ from `before`'s: the screen bounds, in both frames, of
+  // every item that is not the same in both (compared place by place in the draw order), grown by
+  // `margin` pixels and clipped to the screen. Outside it both frames draw the same items in the
+  // same order, so a redraw limited to it makes this frame. Empty when no pixel differs (the
+  // frames are the same, or what changed lies wholly off screen);
+  // the whole screen when they differ as a whole (size, camera, clear colour, background, the
+  // number of items) or an item that changed reaches behind the camera.
+  PixelRect changedRegion(const FrameDraw& before, int margin = 2) const;
 };
 
 class DrawListBuilder {

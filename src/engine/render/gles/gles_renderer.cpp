@@ -274,6 +274,10 @@ void GlesRenderer::release() {
   GLuint texs[2] = {cubeTex_, spriteTex_};
   glDeleteTextures(2, texs);
   cubeProg_ = spriteProg_ = 0;
+  if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
+  GLuint rbs[2] = {frameColor_, frameDepth_};
+  glDeleteRenderbuffers(2, rbs);
+  frameFbo_ = frameColor_ = frameDepth_ = 0;
 }
 
 bool GlesRenderer::init(std::string& error) {
@@ -392,7 +396,36 @@ bool GlesRenderer::gather(const Engine& engine) {
     overlayLayout_.build(*overlay_, next_.width, next_.height, assets_, builder_.atlas(), next_.overlay);
   else
     next_.overlay.clear();
-  return !drawnOnce_ || !next_.sameAs(shown_);
+  region_ = drawnOnce_ ? next_.changedRegion(shown_) : PixelRect{0, 0, next_.width, next_.height};
+  return !region_.empty();
+}
+
+bool GlesRenderer::fitFrameBuffer(int width, int height) {
+  if (noFrameBuffer_) return false;
+  if (frameFbo_ && width == frameWidth_ && height == frameHeight_) return true;
+  frameValid_ = false;
+  if (!frameFbo_) {
+    glGenFramebuffers(1, &frameFbo_);
+    glGenRenderbuffers(1, &frameColor_);
+    glGenRenderbuffers(1, &frameDepth_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    noFrameBuffer_ = true;
+    return false;
+  }
+  frameWidth_ = width;
+  frameHeight_ = height;
+  return true;
 }
 
 // Blended, depth-tested but not depth-writing sprites; the scene's sprites and the overlay share it.
@@ -413,7 +446,37 @@ void GlesRenderer::useSpritePass(const Mat4& viewProjection) {
 void GlesRenderer::draw() {
   const FrameDraw& f = next_;
   stats_ = {};
+  const PixelRect whole{0, 0, f.width, f.height};
+  const bool cached = f.width > 0 && f.height > 0 && fitFrameBuffer(f.width, f.height);
+  // A scissored redraw costs the changed pixels and a copy of the frame; a large change is drawn
+  // whole, as is any frame whose predecessor the buffer does not hold.
+  const bool partial = cached && frameValid_ && drawnOnce_ && !region_.empty() &&
+                       static_cast<float>(region_.area()) <= kPartialShare * static_cast<float>(whole.area());
+  const PixelRect& r = partial ? region_ : whole;
+  glBindFramebuffer(GL_FRAMEBUFFER, cached ? frameFbo_ : 0);
   glViewport(0, 0, f.width, f.height);
+  if (partial) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+  }
+  drawPasses(f);
+  if (partial) glDisable(GL_SCISSOR_TEST);
+  stats_.partial = partial;
+  stats_.redrawnPixels = r.area();
+  if (cached) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Reads (screenshots) come from the kept frame, which a present leaves as it is.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+  }
+  frameValid_ = cached;
+  std::swap(next_, shown_);
+  drawnOnce_ = true;
+  region_ = {};
+}
+
+void GlesRenderer::drawPasses(const FrameDraw& f) {
   glDepthMask(GL_TRUE);
   glClearColor(f.clear.r, f.clear.g, f.clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -497,8 +560,6 @@ void GlesRenderer::draw() {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
   }
-  std::swap(next_, shown_);
-  drawnOnce_ = true;
 }
 
 void GlesRenderer::drawFrame(Engine& engine) {

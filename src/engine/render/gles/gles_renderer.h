@@ -15,8 +15,11 @@ namespace eng {
 
 // Contract: every call needs the GLES 3 context it was initialised in to be current. The assets
 // outlive the renderer; when their revision moves they are uploaded again before the next frame.
-// A frame is: gather() (CPU, allocation-free once warm) then draw() into the bound default
-// framebuffer at the engine's screen size; drawFrame() does both. The platform presents.
+// A frame is: gather() (CPU, allocation-free once warm) then draw() at the engine's screen size;
+// drawFrame() does both. The platform presents. The renderer keeps the frame on screen in a buffer
+// of its own and redraws only the part gather() found changed (the whole frame when most of it
+// changed), then copies the whole frame into the default framebuffer, which after a present may
+// hold anything.
 class GlesRenderer final : public RenderBackend {
  public:
   struct Stats {
@@ -24,6 +27,8 @@ class GlesRenderer final : public RenderBackend {
     int cubes = 0;
     int sprites = 0;
     int overlaySprites = 0;
+    long redrawnPixels = 0;  // the last draw()'s redrawn area; the whole screen's when not partial
+    bool partial = false;    // the last draw() redrew only the changed region
   };
 
   explicit GlesRenderer(const RenderAssets& assets);
@@ -45,11 +50,16 @@ class GlesRenderer final : public RenderBackend {
   // Writes the frame last drawn (read from the back buffer: call before presenting it).
   bool screenshot(const std::string& path) override;
 
-  // Collects what the main camera sees; true when it differs from the frame drawn last (or none
-  // was drawn yet), so a platform can skip drawing and presenting an unchanged screen.
+  // Collects what the main camera sees; true when a pixel of it differs from the frame drawn last
+  // (or none was drawn yet), so a platform can skip drawing and presenting an unchanged screen.
   bool gather(const Engine& engine);
-  // Draws what gather() collected.
+  // Draws what gather() collected: only the changed region when that is small, else all of it
+  // (also when gather() found no change: a caller that draws anyway wants a whole frame).
   void draw();
+  // The part of the screen the next draw() would redraw, as gather() found it.
+  const PixelRect& changedRegion() const { return region_; }
+  // Redraws cover the whole frame when the changed region is above this share of the screen.
+  static constexpr float kPartialShare = 0.5f;
   // Draws the ad and review cards over every frame gathered from now on (null: none). The caller
   // keeps `overlay` alive and refreshes it between frames, e.g. `overlay = host.overlay()` after
   // AdReviewHost::pump(); a change to it makes the next gather() report a changed screen.
@@ -67,6 +77,10 @@ class GlesRenderer final : public RenderBackend {
  private:
   void uploadAssets();
   void useSpritePass(const Mat4& viewProjection);
+  void drawPasses(const FrameDraw& f);
+  // Sizes the frame buffer to the screen; false when this GL cannot make one (then frames are
+  // drawn whole, straight into the default framebuffer).
+  bool fitFrameBuffer(int width, int height);
   void release();
 
   const RenderAssets& assets_;
@@ -75,6 +89,12 @@ class GlesRenderer final : public RenderBackend {
   const AdReviewOverlay* overlay_ = nullptr;
   FrameDraw next_, shown_;
   bool drawnOnce_ = false;
+  PixelRect region_;
+  // The frame on screen: colour and depth, kept between frames for partial redraws.
+  unsigned frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
+  int frameWidth_ = 0, frameHeight_ = 0;
+  bool frameValid_ = false;  // the buffer holds shown_
+  bool noFrameBuffer_ = false;
   uint64_t uploadedRevision_ = 0, uploadedImages_ = 0, uploadedCubes_ = 0;
   uint64_t uploadedFonts_[RenderAssets::kMaxFonts] = {};
   Stats stats_;
