@@ -178,16 +178,14 @@ TEST_F(DrawListTest, ChangedRegionCoversWhatMovedOnly) {
   eng::FrameDraw before = frame;
   const eng::Vec2 pulseAt = *e.worldToScreen({-1, -1, -6}), farAt = *e.worldToScreen({4, 0, -12});
   const eng::Vec2 titleAt = *e.worldToScreen({0, 1.5f, -6});
-  auto inside = [](const eng::PixelRect& r, eng::Vec2 p) {
-    return p.x >= r.x0 && p.x < r.x1 && p.y >= r.y0 && p.y < r.y1;
-  };
+  auto inside = [](const eng::Damage& d, eng::Vec2 p) { return d.contains(p.x, p.y); };
 
   build();
   EXPECT_TRUE(frame.changedRegion(before).empty());
 
   pulse.setLocalScale({1.1f, 1.1f, 1});
   build();
-  eng::PixelRect r = frame.changedRegion(before);
+  eng::Damage r = frame.changedRegion(before);
   EXPECT_TRUE(inside(r, pulseAt));
   EXPECT_FALSE(inside(r, farAt));
   EXPECT_FALSE(inside(r, titleAt));
@@ -201,6 +199,18 @@ TEST_F(DrawListTest, ChangedRegionCoversWhatMovedOnly) {
   EXPECT_TRUE(inside(r, farAt));
   EXPECT_TRUE(inside(r, *e.worldToScreen({3, 0, -12})));
   EXPECT_FALSE(inside(r, pulseAt));
+
+  // Two motions far apart stay two rectangles, not the box around both.
+  before = frame;
+  far.setLocalPosition({4, 0, -12});
+  pulse.setLocalScale({1, 1, 1});
+  build();
+  r = frame.changedRegion(before);
+  EXPECT_EQ(r.count(), 2);
+  EXPECT_TRUE(inside(r, pulseAt));
+  EXPECT_TRUE(inside(r, farAt));
+  EXPECT_FALSE(inside(r, titleAt));
+  EXPECT_LT(r.area() * 2, r.bounds().area());
 
   struct Whole {
     const char* what;
@@ -224,11 +234,31 @@ TEST_F(DrawListTest, ChangedRegionCoversWhatMovedOnly) {
     w.change();
     build();
     r = frame.changedRegion(before);
-    EXPECT_EQ(r.x0, 0) << w.what;
-    EXPECT_EQ(r.y0, 0) << w.what;
-    EXPECT_EQ(r.x1, frame.width) << w.what;
-    EXPECT_EQ(r.y1, frame.height) << w.what;
+    ASSERT_EQ(r.count(), 1) << w.what;
+    EXPECT_EQ(r.area(), static_cast<long>(frame.width) * frame.height) << w.what;
   }
+}
+
+TEST(Damage, OverlappingRectanglesMergeAndTheCountStaysSmall) {
+  eng::Damage d;
+  d.add({0, 0, 10, 10});
+  d.add({5, 5, 20, 20});  // overlaps: one box
+  EXPECT_EQ(d.count(), 1);
+  EXPECT_EQ(d.area(), 400);
+  d.add({100, 0, 110, 10});
+  d.add({});
+  EXPECT_EQ(d.count(), 2);
+  // More than the limit: the nearest two join; nothing is ever lost.
+  for (int i = 0; i < 6; ++i) d.add({200 + 30 * i, 100, 210 + 30 * i, 110});
+  EXPECT_LE(d.count(), eng::Damage::kMaxRects);
+  for (eng::Vec2 p : {eng::Vec2{1, 1}, eng::Vec2{19, 19}, eng::Vec2{105, 5}, eng::Vec2{355, 105}})
+    EXPECT_TRUE(d.contains(p.x, p.y)) << p.x;
+  EXPECT_FALSE(d.contains(50, 50));
+  for (int i = 0; i < d.count(); ++i)
+    for (int j = i + 1; j < d.count(); ++j) {
+      const eng::PixelRect &a = d.rect(i), &b = d.rect(j);
+      EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) << i << " " << j;
+    }
 }
 
 TEST_F(DrawListTest, SteadyFramesAllocateNothing) {

@@ -176,15 +176,85 @@ bool FrameDraw::sameAs(const FrameDraw& o) const {
          std::memcmp(sprites.data(), o.sprites.data(), sprites.size() * sizeof(SpriteInstance)) == 0;
 }
 
+Damage Damage::whole(int width, int height) {
+  Damage d;
+  d.add({0, 0, width, height});
+  return d;
+}
+
 namespace {
 
-// Grows a pixel box by the screen footprint of points given in world space, projected by `vp`;
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace
+
+void Damage::add(PixelRect r) {
+  if (r.empty()) return;
+  // A grown rectangle may now overlap one it missed before: merge until none overlap.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (int i = 0; i < count_; ++i) {
+      if (!overlap(rects_[i], r)) continue;
+      r = unite(r, rects_[i]);
+      rects_[i] = rects_[--count_];
+      merged = true;
+      break;
+    }
+  }
+  rects_[count_++] = r;
+  if (count_ <= kMaxRects) return;
+  int bi = 0, bj = 1;
+  long best = -1;
+  for (int i = 0; i < count_; ++i)
+    for (int j = i + 1; j < count_; ++j) {
+      const long growth = unite(rects_[i], rects_[j]).area() - rects_[i].area() - rects_[j].area();
+      if (best < 0 || growth < best) {
+        best = growth;
+        bi = i;
+        bj = j;
+      }
+    }
+  const PixelRect u = unite(rects_[bi], rects_[bj]);
+  rects_[bj] = rects_[--count_];
+  rects_[bi] = rects_[--count_];
+  add(u);
+}
+
+long Damage::area() const {
+  long a = 0;
+  for (int i = 0; i < count_; ++i) a += rects_[i].area();
+  return a;
+}
+
+PixelRect Damage::bounds() const {
+  if (!count_) return {};
+  PixelRect b = rects_[0];
+  for (int i = 1; i < count_; ++i) b = unite(b, rects_[i]);
+  return b;
+}
+
+bool Damage::contains(float x, float y) const {
+  for (int i = 0; i < count_; ++i)
+    if (rects_[i].contains(x, y)) return true;
+  return false;
+}
+
+namespace {
+
+// The screen footprint of one item, from points given in world space and projected by `vp`;
 // false when one lies on or behind the camera's plane, where its footprint is unbounded.
 struct ScreenBox {
   const Mat4* vp = nullptr;  // null: the points are in pixels already
   float width = 0, height = 0;
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
 
+  void reset() { x0 = y0 = 1e30f, x1 = y1 = -1e30f; }
   bool add(Vec3 p) {
     float x = p.x, y = p.y;
     if (vp) {
@@ -204,13 +274,12 @@ struct ScreenBox {
   }
   // The cube mesh spans -0.5..0.5 on each local axis.
   bool add(const CubeInstance& c) {
+    const float* r[3] = {c.row0, c.row1, c.row2};
     for (int i = 0; i < 8; ++i) {
-      float l[3] = {(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
-      const float* r[3] = {c.row0, c.row1, c.row2};
-      Vec3 p{};
-      float* out[3] = {&p.x, &p.y, &p.z};
-      for (int k = 0; k < 3; ++k) *out[k] = r[k][0] * l[0] + r[k][1] * l[1] + r[k][2] * l[2] + r[k][3];
-      if (!add(p)) return false;
+      const float l[3] = {(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
+      float w[3];
+      for (int k = 0; k < 3; ++k) w[k] = r[k][0] * l[0] + r[k][1] * l[1] + r[k][2] * l[2] + r[k][3];
+      if (!add(Vec3{w[0], w[1], w[2]})) return false;
     }
     return true;
   }
@@ -219,22 +288,36 @@ struct ScreenBox {
     const Vec3 ax{s.axisX[0], s.axisX[1], s.axisX[2]}, ay{s.axisY[0], s.axisY[1], s.axisY[2]};
     return add(c - ax - ay) && add(c + ax - ay) && add(c + ax + ay) && add(c - ax + ay);
   }
+  // The box's pixels, grown by `margin` (pixel centres a primitive touches lie within its box; the
+  // margin covers rounding) and clipped to the screen.
+  PixelRect pixels(int margin, int w, int h) const {
+    if (x1 < x0) return {};
+    return {std::clamp(static_cast<int>(std::floor(x0)) - margin, 0, w),
+            std::clamp(static_cast<int>(std::floor(y0)) - margin, 0, h),
+            std::clamp(static_cast<int>(std::ceil(x1)) + margin, 0, w),
+            std::clamp(static_cast<int>(std::ceil(y1)) + margin, 0, h)};
+  }
 };
 
 // Adds both versions of every item that differs between `now` and `was` (the same length).
 template <typename T>
-bool addChanged(ScreenBox& box, const std::vector<T>& now, const std::vector<T>& was) {
+bool addChanged(Damage& d, ScreenBox box, const std::vector<T>& now, const std::vector<T>& was, int margin,
+                int w, int h) {
   for (size_t i = 0; i < now.size(); ++i) {
     if (std::memcmp(&now[i], &was[i], sizeof(T)) == 0) continue;
-    if (!box.add(now[i]) || !box.add(was[i])) return false;
+    for (const T* item : {&now[i], &was[i]}) {
+      box.reset();
+      if (!box.add(*item)) return false;
+      d.add(box.pixels(margin, w, h));
+    }
   }
   return true;
 }
 
 }  // namespace
 
-PixelRect FrameDraw::changedRegion(const FrameDraw& o, int margin) const {
-  const PixelRect whole{0, 0, width, height};
+Damage FrameDraw::changedRegion(const FrameDraw& o, int margin) const {
+  const Damage whole = Damage::whole(width, height);
   if (width != o.width || height != o.height || hasCamera != o.hasCamera || !(clear == o.clear) ||
       hasBackground != o.hasBackground || cubes.size() != o.cubes.size() ||
       sprites.size() != o.sprites.size() || overlay.size() != o.overlay.size())
@@ -243,20 +326,13 @@ PixelRect FrameDraw::changedRegion(const FrameDraw& o, int margin) const {
       std::memcmp(&eye, &o.eye, sizeof eye) != 0)
     return whole;
   if (hasBackground && std::memcmp(&background, &o.background, sizeof background) != 0) return whole;
-  ScreenBox world{&viewProjection, static_cast<float>(width), static_cast<float>(height)};
-  if (!addChanged(world, cubes, o.cubes) || !addChanged(world, sprites, o.sprites)) return whole;
-  ScreenBox pixels;
-  addChanged(pixels, overlay, o.overlay);
-  const float x0 = std::min(world.x0, pixels.x0), y0 = std::min(world.y0, pixels.y0);
-  const float x1 = std::max(world.x1, pixels.x1), y1 = std::max(world.y1, pixels.y1);
-  if (x1 < x0) return {};
-  // Pixel centres a primitive touches lie within its box; the margin covers rounding.
-  PixelRect r;
-  r.x0 = std::clamp(static_cast<int>(std::floor(x0)) - margin, 0, width);
-  r.y0 = std::clamp(static_cast<int>(std::floor(y0)) - margin, 0, height);
-  r.x1 = std::clamp(static_cast<int>(std::ceil(x1)) + margin, 0, width);
-  r.y1 = std::clamp(static_cast<int>(std::ceil(y1)) + margin, 0, height);
-  return r.empty() ? PixelRect{} : r;  // changes wholly off screen change no pixel
+  Damage d;
+  const ScreenBox world{&viewProjection, static_cast<float>(width), static_cast<float>(height)};
+  if (!addChanged(d, world, cubes, o.cubes, margin, width, height) ||
+      !addChanged(d, world, sprites, o.sprites, margin, width, height))
+    return whole;
+  addChanged(d, ScreenBox{}, overlay, o.overlay, margin, width, height);
+  return d;
 }
 
 DrawListBuilder::DrawListBuilder() {

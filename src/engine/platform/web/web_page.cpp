@@ -38,6 +38,11 @@ EM_JS(void, cubetrio_page_closed, (), {
   if (Module.cubetrioClosed) Module.cubetrioClosed();
 });
 EM_JS(double, cubetrio_page_now, (), { return performance.now(); });
+// The page's fixed pixel budget: -1 for none, 0 for the device's own ratio, else pixels.
+EM_JS(double, cubetrio_page_pixel_budget, (), {
+  var b = Module.cubetrioPixelBudget;
+  return typeof b === 'number' && b >= 0 ? b : -1;
+});
 // "running", "suspended" or "none": the state of the page's sound (the OpenAL context's).
 EM_JS(int, cubetrio_page_sound_state, (), {
   var ctx = typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
@@ -87,7 +92,16 @@ void showStartFailure(const std::string& line) {
   cubetrio_page_failed(line.c_str());
 }
 
-WebPage::WebPage(Engine& engine) : engine_(engine), input_(engine.input()) {}
+namespace {
+
+PixelBudget pageBudget() {
+  const double fixed = cubetrio_page_pixel_budget();
+  return PixelBudget(fixed == 0 ? 1e12 : fixed);
+}
+
+}  // namespace
+
+WebPage::WebPage(Engine& engine) : engine_(engine), input_(engine.input()), budget_(pageBudget()) {}
 
 bool WebPage::open(std::string& error) {
   if (!glfwInit()) {
@@ -102,7 +116,7 @@ bool WebPage::open(std::string& error) {
   glfwWindowHint(GLFW_ALPHA_BITS, 0);
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-  double ratio = emscripten_get_device_pixel_ratio();
+  double ratio = budget_.ratio(cssW, cssH, emscripten_get_device_pixel_ratio());
   int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
   int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
   window_ = glfwCreateWindow(w, h, "cubetrio", nullptr, nullptr);
@@ -138,7 +152,11 @@ void WebPage::fitCanvas() {
   resized_ = false;
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-  double ratio = emscripten_get_device_pixel_ratio();
+  const double device = emscripten_get_device_pixel_ratio();
+  fullPixels_ = cssW * cssH * device * device;
+  double ratio = budget_.ratio(cssW, cssH, device);
+  stats_.ratio = ratio;
+  stats_.budgetPixels = budget_.pixels();
   int w = static_cast<int>(std::lround(cssW * ratio));
   int h = static_cast<int>(std::lround(cssH * ratio));
   if (w <= 0 || h <= 0) return;
@@ -225,17 +243,23 @@ void WebPage::frame() {
   }
   engine_.update(dt);
   if (loop_.afterUpdate) loop_.afterUpdate(engine_);
+  bool wholeRedraw = false;
   if (!hidden_ && fbWidth_ > 0 && fbHeight_ > 0) {
     bool changed = renderer_->gather(engine_);
     if (changed || damaged_ || loop_.drawEveryFrame) {
       renderer_->draw();
       damaged_ = false;
+      wholeRedraw = !renderer_->stats().partial;
+      if (!wholeRedraw) ++stats_.partial;
       if (++stats_.presented == 1) {
         stats_.firstPresentMs = cubetrio_page_now();
         cubetrio_page_first_frame(stats_.firstPresentMs);
       }
     }
   }
+  // Frames that redraw everything, one after another, tell whether the canvas holds too many
+  // pixels for this device, or could hold more.
+  if (budget_.frame(dt * 1000.0, wholeRedraw, fullPixels_)) resized_ = true;
   engine_.endFrame();
   if (loop_.betweenFrames) loop_.betweenFrames(engine_);
   if (engine_.services().quitRequested()) showClosingScreen();
@@ -370,6 +394,8 @@ EMSCRIPTEN_KEEPALIVE const char* cubetrio_frame_stats() {
   const eng::WebRunStats& s = page->stats();
   static const char* const kSound[] = {"none", "running", "suspended"};
   text = "{\"frames\":" + std::to_string(s.frames) + ",\"presented\":" + std::to_string(s.presented) +
+         ",\"partial\":" + std::to_string(s.partial) + ",\"ratio\":" + std::to_string(s.ratio) +
+         ",\"budgetPixels\":" + std::to_string(s.budgetPixels) +
          ",\"firstPresentMs\":" + std::to_string(s.firstPresentMs) +
          ",\"hidden\":" + (page->hidden() ? "true" : "false") + ",\"sound\":\"" +
          kSound[cubetrio_page_sound_state()] + "\"}";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/platform/run_options.h"
+#include "engine/platform/web/pixel_budget.h"
 #include "engine/platform/web/web_input.h"
 
 struct GLFWwindow;
@@ -24,11 +25,16 @@ struct WebRunStats {
   int frames = 0;              // engine frames run
   int presented = 0;           // frames drawn
   double firstPresentMs = -1;  // page clock (navigation start = 0) when the first frame was drawn
+  int partial = 0;             // frames drawn that redrew only the changed region
+  double ratio = 0;            // device pixels to a CSS pixel the canvas is drawn at
+  double budgetPixels = 0;     // the pixel budget now
 };
 
 // Contract: one page per process. open() makes a WebGL2 context on the page's "#canvas" and sizes
-// its drawing buffer to its CSS size times the device pixel ratio (again whenever the page
-// resizes), so engine.screen() is in device pixels. Touches arrive through the page's touch events
+// its drawing buffer to its CSS size times the ratio its PixelBudget gives (again whenever the
+// page resizes or the budget moves), so engine.screen() is in drawing-buffer pixels and the page
+// scales them up to the canvas's CSS size. The page's Module.cubetrioPixelBudget, when set, fixes
+// the budget (pixels; 0: the device's own ratio). Touches arrive through the page's touch events
 // (each finger its own press; see WebInput), the mouse is finger 0, Escape and the arrow keys are
 // the engine's keys; the first touch end, click or key press also starts the page's sound, which
 // browsers hold back until then.
@@ -80,6 +86,7 @@ class WebPage {
 
   Engine& engine_;
   WebInput input_;
+  PixelBudget budget_;
   GLFWwindow* window_ = nullptr;
   GlesRenderer* renderer_ = nullptr;
   Loop loop_;
@@ -92,6 +99,7 @@ class WebPage {
   bool soundUnlocked_ = false;
   bool closed_ = false;
   int fbWidth_ = 0, fbHeight_ = 0;
+  double fullPixels_ = 0;  // the canvas's pixels at the device's own ratio
 };
 
 // Replaces the loading screen with a one-line reason the game cannot start.

@@ -396,8 +396,20 @@ bool GlesRenderer::gather(const Engine& engine) {
     overlayLayout_.build(*overlay_, next_.width, next_.height, assets_, builder_.atlas(), next_.overlay);
   else
     next_.overlay.clear();
-  region_ = drawnOnce_ ? next_.changedRegion(shown_) : PixelRect{0, 0, next_.width, next_.height};
-  return !region_.empty();
+  region_ = drawnOnce_ ? next_.changedRegion(shown_) : Damage::whole(next_.width, next_.height);
+  if (region_.empty()) return false;
+  const float dt = engine.time().frameTime;
+  sinceShown_ += dt;
+  sinceLarge_ += dt;
+  const long screen = static_cast<long>(next_.width) * next_.height;
+  const bool small = static_cast<float>(region_.area()) <= kSmallShare * static_cast<float>(screen);
+  if (!small || engine.input().anyTouchDown()) sinceLarge_ = 0;
+  // Half a frame of slack, so a 60 Hz clock shows every fourth frame rather than every fifth.
+  if (small && sinceLarge_ >= kStillSeconds && sinceShown_ + 0.5f * dt < 1.0f / kStillRateHz) {
+    ++stats_.held;
+    return false;
+  }
+  return true;
 }
 
 bool GlesRenderer::fitFrameBuffer(int width, int height) {
@@ -446,34 +458,39 @@ void GlesRenderer::useSpritePass(const Mat4& viewProjection) {
 void GlesRenderer::draw() {
   const FrameDraw& f = next_;
   stats_ = {};
-  const PixelRect whole{0, 0, f.width, f.height};
+  const Damage whole = Damage::whole(f.width, f.height);
   const bool cached = f.width > 0 && f.height > 0 && fitFrameBuffer(f.width, f.height);
   // A scissored redraw costs the changed pixels and a copy of the frame; a large change is drawn
   // whole, as is any frame whose predecessor the buffer does not hold.
   const bool partial = cached && frameValid_ && drawnOnce_ && !region_.empty() &&
                        static_cast<float>(region_.area()) <= kPartialShare * static_cast<float>(whole.area());
-  const PixelRect& r = partial ? region_ : whole;
+  const Damage& d = partial ? region_ : whole;
   glBindFramebuffer(GL_FRAMEBUFFER, cached ? frameFbo_ : 0);
   glViewport(0, 0, f.width, f.height);
   if (partial) {
     glEnable(GL_SCISSOR_TEST);
-    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    for (int i = 0; i < d.count(); ++i) {
+      const PixelRect& r = d.rect(i);
+      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+      drawPasses(f);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    drawPasses(f);
   }
-  drawPasses(f);
-  if (partial) glDisable(GL_SCISSOR_TEST);
   stats_.partial = partial;
-  stats_.redrawnPixels = r.area();
+  stats_.redrawnPixels = d.area();
   if (cached) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     // Reads (screenshots) come from the kept frame, which a present leaves as it is.
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
   }
   frameValid_ = cached;
   std::swap(next_, shown_);
   drawnOnce_ = true;
   region_ = {};
+  sinceShown_ = 0;
 }
 
 void GlesRenderer::drawPasses(const FrameDraw& f) {

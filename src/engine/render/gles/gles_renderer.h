@@ -29,6 +29,7 @@ class GlesRenderer final : public RenderBackend {
     int overlaySprites = 0;
     long redrawnPixels = 0;  // the last draw()'s redrawn area; the whole screen's when not partial
     bool partial = false;    // the last draw() redrew only the changed region
+    int held = 0;            // small changes gather() has held back since the last draw()
   };
 
   explicit GlesRenderer(const RenderAssets& assets);
@@ -52,14 +53,26 @@ class GlesRenderer final : public RenderBackend {
 
   // Collects what the main camera sees; true when a pixel of it differs from the frame drawn last
   // (or none was drawn yet), so a platform can skip drawing and presenting an unchanged screen.
+  //
+  // A still screen's small motion is paced: while no touch is down and nothing larger than
+  // kSmallShare of the screen has changed for kStillSeconds, a change within kSmallShare is
+  // reported at most kStillRateHz times a second (by the engine's frame clock). What is held back
+  // is not lost: the next frame reported covers it, being compared with the frame on screen.
   bool gather(const Engine& engine);
   // Draws what gather() collected: only the changed region when that is small, else all of it
   // (also when gather() found no change: a caller that draws anyway wants a whole frame).
   void draw();
   // The part of the screen the next draw() would redraw, as gather() found it.
-  const PixelRect& changedRegion() const { return region_; }
+  const Damage& changedRegion() const { return region_; }
   // Redraws cover the whole frame when the changed region is above this share of the screen.
   static constexpr float kPartialShare = 0.5f;
+  // A small pulse on an idle menu looks the same at this rate as at the display's, and each
+  // present moves the whole frame (a software compositor's cost, and the battery's), however
+  // little of it was redrawn.
+  static constexpr float kSmallShare = 0.08f;
+  static constexpr float kStillSeconds = 1.5f;
+  static constexpr float kStillRateHz = 15;
+
   // Draws the ad and review cards over every frame gathered from now on (null: none). The caller
   // keeps `overlay` alive and refreshes it between frames, e.g. `overlay = host.overlay()` after
   // AdReviewHost::pump(); a change to it makes the next gather() report a changed screen.
@@ -89,7 +102,8 @@ class GlesRenderer final : public RenderBackend {
   const AdReviewOverlay* overlay_ = nullptr;
   FrameDraw next_, shown_;
   bool drawnOnce_ = false;
-  PixelRect region_;
+  Damage region_;
+  float sinceShown_ = 0, sinceLarge_ = 0;  // seconds since a draw, and since a large change or touch
   // The frame on screen: colour and depth, kept between frames for partial redraws.
   unsigned frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
   int frameWidth_ = 0, frameHeight_ = 0;
