@@ -2,7 +2,8 @@
 // node serve.mjs FOLDER [PORT]   PORT 0 (the default) takes a free one; prints "serving URL".
 // Every file carries an ETag and a Last-Modified date, so a browser (or the service worker) that
 // already holds it revalidates with a 304 instead of downloading it again. server.bytesSent counts
-// the body bytes sent, for the benchmarks' transfer figures.
+// the body bytes sent, for the benchmarks' transfer figures; { validators: false } leaves both
+// headers out, as some hosts do, for the benchmarks to compare.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { createHash } from 'node:crypto';
@@ -29,7 +30,7 @@ function notModified(req, etag, modified) {
   return !Number.isNaN(since) && Math.floor(modified / 1000) * 1000 <= since;
 }
 
-export function serve(folder, port = 0) {
+export function serve(folder, port = 0, { validators = true } = {}) {
   const root = resolve(folder);
   // Content hashes by path, size and time, so an unchanged file is read and hashed once.
   const tags = new Map();
@@ -59,10 +60,12 @@ export function serve(folder, port = 0) {
       const headers = {
         'Content-Type': types[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
-        ETag: entry.etag,
-        'Last-Modified': new Date(info.mtimeMs).toUTCString(),
       };
-      if ((req.method === 'GET' || req.method === 'HEAD') && notModified(req, entry.etag, info.mtimeMs)) {
+      if (validators) {
+        headers.ETag = entry.etag;
+        headers['Last-Modified'] = new Date(info.mtimeMs).toUTCString();
+      }
+      if (validators && (req.method === 'GET' || req.method === 'HEAD') && notModified(req, entry.etag, info.mtimeMs)) {
         res.writeHead(304, headers).end();
         return;
       }
