@@ -48,6 +48,15 @@ EM_JS(int, cubetrio_page_sound_state, (), {
   var ctx = typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
   return !ctx ? 0 : ctx.state === 'running' ? 1 : 2;
 });
+EM_JS(void, cubetrio_page_vibrate, (int ms), {
+  if (Module.cubetrioVibrate) Module.cubetrioVibrate(ms);
+});
+EM_JS(int, cubetrio_page_install_offered, (), {
+  return Module.cubetrioInstallOffered && Module.cubetrioInstallOffered() ? 1 : 0;
+});
+EM_JS(void, cubetrio_page_install, (), {
+  if (Module.cubetrioInstall) Module.cubetrioInstall();
+});
 EM_JS(void, cubetrio_page_failed, (const char* line), {
   if (Module.cubetrioFailed) Module.cubetrioFailed(UTF8ToString(line));
 });
@@ -72,6 +81,30 @@ class WebHooks final : public PlatformHooks {
  private:
   std::function<void()> quit_;
 };
+
+// The phone's vibrator, where the browser lets the page use it.
+class WebHaptics final : public Haptics {
+ public:
+  void vibrate(int ms) override {
+    if (ms > 0 && ms <= kMaxMs) cubetrio_page_vibrate(ms);
+  }
+};
+
+// The browser's install offer as the page caught it (beforeinstallprompt, appinstalled). The
+// offer is read once a frame, so the game's every-frame question costs no call into the page.
+class WebAppInstall final : public AppInstall {
+ public:
+  bool offered() const override { return offered_; }
+  void prompt() override {
+    if (offered_) cubetrio_page_install();
+  }
+  void refresh() { offered_ = cubetrio_page_install_offered() != 0; }
+
+ private:
+  bool offered_ = false;
+};
+
+WebAppInstall gInstall;
 
 TouchPhase phaseOf(int type) {
   switch (type) {
@@ -214,7 +247,11 @@ void WebPage::run(GlesRenderer& renderer, Loop loop) {
   renderer_ = &renderer;
   loop_ = std::move(loop);
   static WebHooks hooks([this] { showClosingScreen(); });
+  static WebHaptics haptics;
   engine_.services().setHooks(&hooks);
+  engine_.services().setHaptics(&haptics);
+  gInstall.refresh();
+  engine_.services().setAppInstall(&gInstall);
   if (hidden_) setHidden(true);
   lastMs_ = cubetrio_page_now();
   emscripten_set_main_loop_arg(frameThunk, this, 0, 1);
@@ -236,6 +273,7 @@ void WebPage::frame() {
   }
   lastMs_ = now;
   fitCanvas();
+  gInstall.refresh();
   ++stats_.frames;
   if (loop_.script) {
     std::string error;
