@@ -112,13 +112,15 @@ const upright = { ...kPhone, viewport: { width: 390, height: 844 } };
 const sideways = kPhone;
 const gameUrl = (b) => `${servers.get(b).base}?offline=0&store=bench&scene=Game&set=PRIVACY:1,SelectedLevel:${level}&setString=Difficulty:Easy`;
 
-// Frames per second the page runs (and draws) in the Game scene, untouched or with the stack
-// turned by one swipe after another.
-async function gameFps(b, device, turned) {
+// Frames per second the page runs (and draws) in the Game scene: untouched, untouched but drawn
+// every frame (bench=1: what a busy screen costs), or with the stack turned by one swipe after
+// another.
+async function gameFps(b, device, mode) {
+  const turned = mode === 'turned';
   const browser = await launch();
   const page = await (await browser.newContext(device)).newPage();
   const game = new GamePage(page);
-  await page.goto(gameUrl(b));
+  await page.goto(gameUrl(b) + (mode === 'drawn every frame' ? '&bench=1' : ''));
   await game.waitReady();
   await game.waitScene('Game');
   await sleep(2500);
@@ -139,15 +141,15 @@ async function gameFps(b, device, turned) {
   await swipes;
   await browser.close();
   const per = (k) => ((z[k] - a[k]) * 1000) / (t1 - t0);
-  const ratio = z.ratio ? `, drawn at ${z.ratio.toFixed(2)}x = ${m.width}x${m.height}` : `, ${m.width}x${m.height}`;
+  const ratio = z.ratio ? `, drawn at ${z.ratio.toFixed(2)}x (${z.budgetPixels / 1e6} Mpx budget)` : `, ${m.width}x${m.height}`;
   return `${per('frames').toFixed(1)} frames/s, ${per('presented').toFixed(1)} drawn/s${ratio}`;
 }
 
 if (only.has('fps')) {
   for (const [label, device] of [['390x844@3x upright', upright], ['844x390@3x sideways', sideways]]) {
-    for (const turned of [false, true]) {
+    for (const mode of ['untouched', 'drawn every frame', 'turned']) {
       for (const b of builds) {
-        console.log(`${name(b)}Game scene, level ${level}, ${label}, ${turned ? 'turned' : 'untouched'}: ${await gameFps(b, device, turned)}`);
+        console.log(`${name(b)}Game scene, level ${level}, ${label}, ${mode}: ${await gameFps(b, device, mode)}`);
       }
     }
   }
