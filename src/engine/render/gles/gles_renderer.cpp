@@ -396,11 +396,11 @@ bool GlesRenderer::gather(const Engine& engine) {
     overlayLayout_.build(*overlay_, next_.width, next_.height, assets_, builder_.atlas(), next_.overlay);
   else
     next_.overlay.clear();
-  region_ = drawnOnce_ ? next_.changedRegion(shown_) : Damage::whole(next_.width, next_.height);
-  if (region_.empty()) return false;
   const float dt = engine.time().frameTime;
   sinceShown_ += dt;
   sinceLarge_ += dt;
+  region_ = drawnOnce_ ? next_.changedRegion(shown_) : Damage::whole(next_.width, next_.height);
+  if (region_.empty()) return false;
   const long screen = static_cast<long>(next_.width) * next_.height;
   const bool small = static_cast<float>(region_.area()) <= kSmallShare * static_cast<float>(screen);
   if (!small || engine.input().anyTouchDown()) sinceLarge_ = 0;
@@ -472,11 +472,11 @@ void GlesRenderer::draw() {
     for (int i = 0; i < d.count(); ++i) {
       const PixelRect& r = d.rect(i);
       glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-      drawPasses(f);
+      drawPasses(f, i == 0);
     }
     glDisable(GL_SCISSOR_TEST);
   } else {
-    drawPasses(f);
+    drawPasses(f, true);
   }
   stats_.partial = partial;
   stats_.redrawnPixels = d.area();
@@ -493,7 +493,7 @@ void GlesRenderer::draw() {
   sinceShown_ = 0;
 }
 
-void GlesRenderer::drawPasses(const FrameDraw& f) {
+void GlesRenderer::drawPasses(const FrameDraw& f, bool uploadInstances) {
   glDepthMask(GL_TRUE);
   glClearColor(f.clear.r, f.clear.g, f.clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -516,7 +516,7 @@ void GlesRenderer::drawPasses(const FrameDraw& f) {
       glDisable(GL_CULL_FACE);
       glBindVertexArray(backgroundVao_);
       glBindBuffer(GL_ARRAY_BUFFER, backgroundInstance_);
-      glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(SpriteInstance), &f.background);
+      if (uploadInstances) glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(SpriteInstance), &f.background);
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
       ++stats_.drawCalls;
     }
@@ -537,7 +537,8 @@ void GlesRenderer::drawPasses(const FrameDraw& f) {
       glUniform3f(cubeEye_, f.eye.x, f.eye.y, f.eye.z);
       glUniform1i(cubeAtlas_, 1);
       glBindVertexArray(cubeVao_);
-      upload(cubeInstances_, cubeCapacity_, f.cubes.data(), f.cubes.size() * sizeof(CubeInstance));
+      if (uploadInstances)
+        upload(cubeInstances_, cubeCapacity_, f.cubes.data(), f.cubes.size() * sizeof(CubeInstance));
       glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr,
                               static_cast<GLsizei>(f.cubes.size()));
       ++stats_.drawCalls;
@@ -547,7 +548,9 @@ void GlesRenderer::drawPasses(const FrameDraw& f) {
     if (!f.sprites.empty()) {
       useSpritePass(f.viewProjection);
       glBindVertexArray(spriteVao_);
-      upload(spriteInstances_, spriteCapacity_, f.sprites.data(), f.sprites.size() * sizeof(SpriteInstance));
+      if (uploadInstances)
+        upload(spriteInstances_, spriteCapacity_, f.sprites.data(),
+               f.sprites.size() * sizeof(SpriteInstance));
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(f.sprites.size()));
       ++stats_.drawCalls;
       stats_.sprites = static_cast<int>(f.sprites.size());
@@ -570,7 +573,9 @@ void GlesRenderer::drawPasses(const FrameDraw& f) {
     glBindTexture(GL_TEXTURE_2D, spriteTex_);
     useSpritePass(pixels);
     glBindVertexArray(overlayVao_);
-    upload(overlayInstances_, overlayCapacity_, f.overlay.data(), f.overlay.size() * sizeof(SpriteInstance));
+    if (uploadInstances)
+      upload(overlayInstances_, overlayCapacity_, f.overlay.data(),
+             f.overlay.size() * sizeof(SpriteInstance));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(f.overlay.size()));
     ++stats_.drawCalls;
     stats_.overlaySprites = static_cast<int>(f.overlay.size());

@@ -68,8 +68,10 @@ class GlesRenderer final : public RenderBackend {
   static constexpr float kPartialShare = 0.5f;
   // A small pulse on an idle menu looks the same at this rate as at the display's, and each
   // present moves the whole frame (a software compositor's cost, and the battery's), however
-  // little of it was redrawn.
-  static constexpr float kSmallShare = 0.08f;
+  // little of it was redrawn. "Small" takes in the main menu's pulsing button with the tail of its
+  // cube's easing turn (about 9 % of a 16:9 screen together), whose last seconds move by less than
+  // a pixel a frame.
+  static constexpr float kSmallShare = 0.12f;
   static constexpr float kStillSeconds = 1.5f;
   static constexpr float kStillRateHz = 15;
 
@@ -90,7 +92,9 @@ class GlesRenderer final : public RenderBackend {
  private:
   void uploadAssets();
   void useSpritePass(const Mat4& viewProjection);
-  void drawPasses(const FrameDraw& f);
+  // The frame's passes into the bound framebuffer (within the scissor, when on); instances are
+  // uploaded only when asked, so the rectangles of one frame share one upload.
+  void drawPasses(const FrameDraw& f, bool uploadInstances);
   // Sizes the frame buffer to the screen; false when this GL cannot make one (then frames are
   // drawn whole, straight into the default framebuffer).
   bool fitFrameBuffer(int width, int height);
