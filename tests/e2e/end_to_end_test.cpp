@@ -112,6 +112,50 @@ TEST(EndToEnd, ATapInTheWindowTurnsTheCubeThatIsDrawnThere) {
   EXPECT_EQ(state["statics"]["DemoCounter.presses"], 1);
 }
 
+// The front cube of level 1 at its start, where it is drawn at 1280 x 720.
+eng::Vec2 frontCubeOfLevel1() {
+  eng::Engine e;
+  e.screen() = {1280, 720};
+  game::registerGame(e);
+  e.store().setString("Difficulty", "Easy");
+  e.store().setInt("SelectedLevel", 1);
+  e.openScene("Game");
+  e.applyPendingSceneLoad();
+  e.frame(1.0f / 60);
+  eng::SceneObject* front = nullptr;
+  for (eng::SceneObject* c : e.find("MainObject")->children())
+    if (!front || c->position().z > front->position().z) front = c;
+  return *e.worldToScreen(front->position());
+}
+
+TEST(EndToEnd, ASelectedCubeShowsItsCueInAStillFrame) {
+  const eng::Vec2 p = frontCubeOfLevel1();
+  const std::string game =
+      "--scene Game --set-string Difficulty=Easy --set SelectedLevel=1 --no-prompts --frames 40";
+  const std::string dump = e2e::outputPath("e2e-cue-state.json");
+  char tap[64];
+  std::snprintf(tap, sizeof tap, "20 tap %d %d\n", static_cast<int>(p.x), static_cast<int>(p.y));
+  Shot plain = screenshot("e2e-no-cue.png", game);
+  Shot cue = screenshot("e2e-selection-cue.png",
+                        game + " --input " + writeScript("e2e-cue.txt", tap) + " --dump-state " + dump);
+  std::ifstream in(dump);
+  auto state = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(state.is_discarded());
+  EXPECT_EQ(state["statics"]["GameLoop.nextSelectedTile"], 1);
+  // The cue's warm white rim around the tapped cube, in no picture of a tile and not there before.
+  auto rim = [&](const Shot& s) {
+    int n = 0;
+    for (int dy = -70; dy <= 70; ++dy)
+      for (int dx = -70; dx <= 70; ++dx) {
+        const eng::Rgba c = s.at(p, dx, dy);
+        n += c.r > 235 && c.g > 215 && c.b > 150 && c.b + 25 < c.r;
+      }
+    return n;
+  };
+  EXPECT_LT(rim(plain), 40);
+  EXPECT_GT(rim(cue), 400) << "no rim around the cube at " << p.x << ", " << p.y;
+}
+
 TEST(EndToEnd, WithoutADisplayItSaysHowToRunInstead) {
   Outcome r = run("--frames 1", "-u DISPLAY -u WAYLAND_DISPLAY");
   EXPECT_EQ(r.code, 1);

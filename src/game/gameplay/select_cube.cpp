@@ -40,6 +40,7 @@ void SelectCube::onSceneStart() {
   if (!scoreExplosion) scoreExplosion = e.find("ScoreExplosion");
   if (!p100) p100 = e.find("P100");
   if (!m10) m10 = e.find("M10");
+  if (!scoreLabel) scoreLabel = e.find("ScoreGUI");
 }
 
 void SelectCube::selectFirst(eng::SceneObject& c) {
@@ -51,17 +52,22 @@ void SelectCube::selectFirst(eng::SceneObject& c) {
 }
 
 void SelectCube::scoreRemoval(const eng::SceneObject& cube, bool withEffect) {
-  eng::Engine& e = engine();
   if (Slot::isCubeInTheSlot(&cube)) {
     if (GameLoop::score < 10) return;
     GameLoop::score -= 10;
-    if (withEffect)
-      if (eng::SceneObject* fx = cloneAndKeep(e, scoreExplosion, {-3.3f, 5.7f, 0.5f})) fx->playEffect();
   } else {
     GameLoop::score += 100;
-    if (withEffect)
-      if (eng::SceneObject* fx = cloneAndKeep(e, scoreExplosion, {-3.0f, 5.7f, 0.5f})) fx->playEffect();
   }
+  if (withEffect) scoreBurst();
+}
+
+void SelectCube::scoreBurst() {
+  // On the score itself, a little in front of it: a burst anywhere else would play out of view
+  // or far from the number it celebrates.
+  eng::SceneObject* label = scoreLabel.get();
+  if (!label) return;
+  const eng::Vec3 at = label->position() + eng::Vec3{0, 0, 0.05f};
+  if (eng::SceneObject* fx = cloneAndKeep(engine(), scoreExplosion, at)) fx->playEffect();
 }
 
 void SelectCube::removalEffects(const eng::SceneObject& cube) {

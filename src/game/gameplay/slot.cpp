@@ -63,6 +63,7 @@ void Slot::onFrame() {
         eng::SceneObject* cube = e.clone(*tpl, entry, eng::euler(0, left ? kLeftTurn : kRightTurn, 0));
         slots[static_cast<size_t>(d)] = cube;
         cube->setLocalScale({kScale, kScale, kScale});
+        fitForContainer(*cube);
       }
     }
   }

@@ -28,7 +28,9 @@ uniform vec3 uLight;  // towards the light, world
 uniform vec3 uEye;
 out vec2 vUv;
 out vec3 vColor;
+out vec3 vCue;  // face coordinates, and 1 on a highlighted cube
 void main() {
+  vCue = vec3(aFace, iTint.a);
   vec4 p = vec4(aPos, 1.0);
   vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
   mat3 m = mat3(iRow0.x, iRow1.x, iRow2.x, iRow0.y, iRow1.y, iRow2.y, iRow0.z, iRow1.z, iRow2.z);
@@ -52,10 +54,22 @@ precision highp float;
 uniform sampler2D uAtlas;
 in vec2 vUv;
 in vec3 vColor;
+in vec3 vCue;
 out vec4 oColor;
 void main() {
   vec3 tex = vUv.x < 0.0 ? vec3(1.0) : texture(uAtlas, vUv).rgb;
-  oColor = vec4(min(tex * vColor, vec3(1.0)), 1.0);
+  vec3 c = min(tex * vColor, vec3(1.0));
+  if (vCue.z > 0.5) {
+    // Selected: a bright band along every face edge with a dark line inside it, so it reads on
+    // light and dark pictures alike and needs no colour to be seen, over a brighter face.
+    vec2 e = min(vCue.xy, 1.0 - vCue.xy);
+    float d = min(e.x, e.y), w = fwidth(d);
+    float band = 1.0 - smoothstep(0.07 - w, 0.07 + w, d);
+    float line = 1.0 - smoothstep(0.10 - w, 0.10 + w, d) - band;
+    c = mix(min(c * 1.2 + 0.1, vec3(1.0)), vec3(1.0, 0.96, 0.78), band);
+    c = mix(c, vec3(0.04, 0.04, 0.06), 0.85 * line);
+  }
+  oColor = vec4(c, 1.0);
 }
 )";
 
