@@ -32,18 +32,21 @@ TEST(PixelBudget, RatioKeepsTheCanvasInsideTheBudget) {
 }
 
 // Frames that fall behind shrink the budget to its floor; frames that keep up win it back, a step
-// per few windows, up to the device's own ratio and no further; partial redraws teach nothing.
+// per few windows, up to the device's own ratio and no further; frames drawn now and then (every
+// other frame here) teach nothing.
 TEST(PixelBudget, SlowFramesShrinkItAndFastOnesProveItBack) {
   const double full = 3.0e6;
   PixelBudget budget;
-  auto run = [&](double ms, bool whole, int frames) {
+  auto run = [&](double ms, bool drawn, int frames) {
     int moves = 0;
-    for (int i = 0; i < frames; ++i) moves += budget.frame(ms, whole, full);
+    for (int i = 0; i < frames; ++i) moves += budget.frame(ms, drawn, full);
     return moves;
   };
-  EXPECT_EQ(run(40, false, 1000), 0);
+  int moves = 0;
+  for (int i = 0; i < 1000; ++i) moves += budget.frame(40, i % 2 == 0, full);
+  EXPECT_EQ(moves, 0);
   EXPECT_EQ(budget.pixels(), PixelBudget::kStartPixels);
-  // The first whole redraw after partial ones follows none: it starts the count.
+  // The first drawn frame after an undrawn one follows none: it starts the count.
   EXPECT_GT(run(40, true, 1 + PixelBudget::kWindow * 20), 0);
   EXPECT_EQ(budget.pixels(), PixelBudget::kMinPixels);
   // Keeping up: back up again, slowly (twice the proof after a shrink).

@@ -16,9 +16,9 @@ double PixelBudget::ratio(double cssWidth, double cssHeight, double deviceRatio)
   return std::max(capped, std::min(deviceRatio, 1.0));
 }
 
-bool PixelBudget::frame(double intervalMs, bool wholeRedraw, double fullPixels) {
-  const bool follows = wholeRedraw && lastWhole_;
-  lastWhole_ = wholeRedraw;
+bool PixelBudget::frame(double intervalMs, bool drawn, double fullPixels) {
+  const bool follows = drawn && lastDrawn_;
+  lastDrawn_ = drawn;
   if (fixed_ || !follows) return false;
   sum_ += intervalMs;
   if (++count_ < kWindow) return false;

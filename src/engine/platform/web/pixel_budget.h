@@ -9,9 +9,10 @@ namespace eng {
 // page scales the canvas up to its CSS size; the game lays out in drawing-buffer pixels, so text
 // and pictures are drawn at the buffer's resolution, never stretched from a smaller layout.
 //
-// The budget starts at kStartPixels and learns from whole-frame redraws that follow each other
-// (partial and skipped frames say little about the cost of a frame): every kWindow such frames it
-// compares their mean interval with the display's. Frames that fall behind (slower than
+// The budget starts at kStartPixels and learns from frames drawn one after another (an animation
+// under way: the interval between two such frames is what drawing one costs, while a screen that
+// draws now and then says nothing): every kWindow such frames it compares their mean interval
+// with the display's. Frames that fall behind (slower than
 // kSlowMs) shrink it by kStep, down to kMinPixels; frames that keep up (faster than kFastMs) for
 // kProveWindows windows in a row grow it by kStep, up to what the device's full ratio needs. A
 // budget that once shrank grows again only after twice as many good windows, so it settles
@@ -31,14 +32,14 @@ class PixelBudget {
 
   double ratio(double cssWidth, double cssHeight, double deviceRatio) const;
   double pixels() const { return pixels_; }
-  // One animation frame: `intervalMs` since the previous one, and whether it redrew the whole
-  // screen. `fullPixels` is what the canvas would hold at the device's own ratio.
-  bool frame(double intervalMs, bool wholeRedraw, double fullPixels);
+  // One animation frame: `intervalMs` since the previous one, and whether it drew. `fullPixels` is
+  // what the canvas would hold at the device's own ratio.
+  bool frame(double intervalMs, bool drawn, double fullPixels);
 
  private:
   double pixels_;
   bool fixed_;
-  bool lastWhole_ = false;
+  bool lastDrawn_ = false;
   int count_ = 0;
   double sum_ = 0;
   int goodWindows_ = 0;

@@ -281,23 +281,23 @@ void WebPage::frame() {
   }
   engine_.update(dt);
   if (loop_.afterUpdate) loop_.afterUpdate(engine_);
-  bool wholeRedraw = false;
+  bool drawn = false;
   if (!hidden_ && fbWidth_ > 0 && fbHeight_ > 0) {
     bool changed = renderer_->gather(engine_);
     if (changed || damaged_ || loop_.drawEveryFrame) {
       renderer_->draw();
       damaged_ = false;
-      wholeRedraw = !renderer_->stats().partial;
-      if (!wholeRedraw) ++stats_.partial;
+      drawn = true;
+      if (renderer_->stats().partial) ++stats_.partial;
       if (++stats_.presented == 1) {
         stats_.firstPresentMs = cubetrio_page_now();
         cubetrio_page_first_frame(stats_.firstPresentMs);
       }
     }
   }
-  // Frames that redraw everything, one after another, tell whether the canvas holds too many
-  // pixels for this device, or could hold more.
-  if (budget_.frame(dt * 1000.0, wholeRedraw, fullPixels_)) resized_ = true;
+  // Frames drawn one after another tell whether the canvas holds too many pixels for this device,
+  // or could hold more.
+  if (budget_.frame(dt * 1000.0, drawn, fullPixels_)) resized_ = true;
   engine_.endFrame();
   if (loop_.betweenFrames) loop_.betweenFrames(engine_);
   if (engine_.services().quitRequested()) showClosingScreen();
