@@ -49,6 +49,7 @@ TEST(PixelBudget, SlowFramesShrinkItAndFastOnesProveItBack) {
   // The first drawn frame after an undrawn one follows none: it starts the count.
   EXPECT_GT(run(40, true, 1 + PixelBudget::kWindow * 20), 0);
   EXPECT_EQ(budget.pixels(), PixelBudget::kMinPixels);
+  run(40, false, 1);  // the run ends
   // Keeping up: back up again, slowly (twice the proof after a shrink).
   EXPECT_EQ(run(16.6, true, PixelBudget::kWindow * PixelBudget::kProveWindows), 0);
   EXPECT_EQ(run(16.6, true, PixelBudget::kWindow * PixelBudget::kProveWindows + 1), 1);
@@ -58,6 +59,16 @@ TEST(PixelBudget, SlowFramesShrinkItAndFastOnesProveItBack) {
   // Frames in between (neither slow nor fast) hold it where it is.
   run(19, true, 10000);
   EXPECT_EQ(budget.pixels(), full);
+}
+
+// A device that draws only a few frames a second is told within a second, not after kWindow frames.
+TEST(PixelBudget, AVerySlowDeviceShrinksItWithinASecond) {
+  PixelBudget budget;
+  double ms = 0;
+  bool moved = false;
+  for (int i = 0; i < 20 && !moved; ++i, ms += 100) moved = budget.frame(100, true, 3.0e6);
+  EXPECT_TRUE(moved);
+  EXPECT_LE(ms, 1000);
 }
 
 TEST(PixelBudget, AFixedBudgetStays) {

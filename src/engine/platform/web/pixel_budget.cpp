@@ -19,9 +19,14 @@ double PixelBudget::ratio(double cssWidth, double cssHeight, double deviceRatio)
 bool PixelBudget::frame(double intervalMs, bool drawn, double fullPixels) {
   const bool follows = drawn && lastDrawn_;
   lastDrawn_ = drawn;
-  if (fixed_ || !follows) return false;
+  if (fixed_) return false;
+  if (!follows) {
+    count_ = 0;
+    sum_ = 0;
+    return false;
+  }
   sum_ += intervalMs;
-  if (++count_ < kWindow) return false;
+  if (++count_ < kWindow && (sum_ < kWindowMs || count_ < kMinWindow)) return false;
   const double mean = sum_ / count_;
   count_ = 0;
   sum_ = 0;

@@ -11,10 +11,11 @@ namespace eng {
 //
 // The budget starts at kStartPixels and learns from frames drawn one after another (an animation
 // under way: the interval between two such frames is what drawing one costs, while a screen that
-// draws now and then says nothing): every kWindow such frames it compares their mean interval
-// with the display's. Frames that fall behind (slower than
-// kSlowMs) shrink it by kStep, down to kMinPixels; frames that keep up (faster than kFastMs) for
-// kProveWindows windows in a row grow it by kStep, up to what the device's full ratio needs. A
+// draws now and then says nothing): every kWindow such frames, or kWindowMs of them (at least
+// kMinWindow: a slow device is told soon), it compares their mean interval with the display's. A
+// window covers one run of frames; a frame not drawn ends the run and drops what it had counted. Frames that
+// fall behind (slower than kSlowMs) shrink it by kStep, down to kMinPixels; frames that keep up (faster than
+// kFastMs) for kProveWindows windows in a row grow it by kStep, up to what the device's full ratio needs. A
 // budget that once shrank grows again only after twice as many good windows, so it settles
 // rather than swinging. frame() returns true when the budget moved (the canvas should be resized).
 class PixelBudget {
@@ -23,6 +24,8 @@ class PixelBudget {
   static constexpr double kMinPixels = 0.3e6;
   static constexpr double kStep = 1.25;
   static constexpr int kWindow = 45;
+  static constexpr double kWindowMs = 750;
+  static constexpr int kMinWindow = 6;
   static constexpr int kProveWindows = 3;
   static constexpr double kSlowMs = 1000.0 / 50;
   static constexpr double kFastMs = 1000.0 / 56;
