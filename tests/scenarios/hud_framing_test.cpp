@@ -2,9 +2,9 @@
 // orientations (the start pose among them), no cube's drawn box reaches a HUD piece's rectangle.
 #include <sstream>
 
-#include "drawn_view.h"
 #include "game/controls/main_object_arrow.h"
-#include "gameplay_fixture.h"
+#include "tests/support/drawn_view.h"
+#include "tests/support/gameplay_fixture.h"
 
 namespace gameplay_test {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/platform/state_dump.h"
 #include "game/main_menu/menu_loop.h"
 #include "game/startup/scene_flow.h"
-#include "harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -518,7 +518,7 @@ TEST(MainMenuInstall, ShownWhileOfferedAndATapAsksThePlatform) {
     eng::StandInAppInstall& offer = g.engine.services().standInAppInstall();
     eng::SceneObject* art = g.find("InstallArt");
     ASSERT_NE(art, nullptr);
-    EXPECT_FALSE(art->activeSelf());
+    EXPECT_FALSE(art->active());
     eng::Vec2 at;
     ASSERT_TRUE(eng::screenPointOfObject(g.engine, "InstallButton", at));
     g.tapAt(at);
@@ -526,7 +526,7 @@ TEST(MainMenuInstall, ShownWhileOfferedAndATapAsksThePlatform) {
 
     offer.offer();
     g.frames(1);
-    EXPECT_TRUE(art->activeSelf());
+    EXPECT_TRUE(art->active());
     ASSERT_TRUE(eng::screenPointOfObject(g.engine, "InstallButton", at));
     EXPECT_TRUE(at.x > 0 && at.x < size.x && at.y > 0 && at.y < size.y) << at.x << "," << at.y;
     EXPECT_EQ(root(g.engine.pick(at)), g.find("InstallButton"));
@@ -535,14 +535,14 @@ TEST(MainMenuInstall, ShownWhileOfferedAndATapAsksThePlatform) {
     EXPECT_EQ(MenuLoop::mainMenuState, "IDLE");
 
     openState(g, "OPTIONS");
-    EXPECT_FALSE(art->activeSelf());
+    EXPECT_FALSE(art->active());
     g.tapAt(at);
     EXPECT_EQ(offer.prompts(), 1) << "an open panel hides it";
     g.tap("OptionsBackButton");
 
     offer.accept();
     g.frames(1);
-    EXPECT_FALSE(art->activeSelf());
+    EXPECT_FALSE(art->active());
     g.tapAt(at);
     EXPECT_EQ(offer.prompts(), 1);
   }

@@ -2,9 +2,9 @@
 // until a pick of another name, a match or the end of its level takes the selection away.
 #include <set>
 
-#include "drawn_view.h"
 #include "game/gameplay/pulse_cube.h"
-#include "gameplay_fixture.h"
+#include "tests/support/drawn_view.h"
+#include "tests/support/gameplay_fixture.h"
 
 namespace gameplay_test {
 namespace {

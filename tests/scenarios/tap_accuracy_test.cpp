@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "drawn_view.h"
 #include "game/controls/main_object_arrow.h"
-#include "gameplay_fixture.h"
+#include "tests/support/drawn_view.h"
+#include "tests/support/gameplay_fixture.h"
 
 namespace gameplay_test {
 namespace {

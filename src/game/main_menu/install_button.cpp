@@ -7,7 +7,7 @@ void InstallButton::show() {
   const bool offered = engine().services().appInstall().offered() && MenuLoop::mainMenuState == "IDLE";
   if (object().collider) object().collider->enabled = offered;
   eng::SceneObject* a = art.get();
-  if (a && a->activeSelf() != offered) a->setActive(offered);
+  if (a && a->active() != offered) a->setActive(offered);
 }
 
 void InstallButton::onPressEnd() {

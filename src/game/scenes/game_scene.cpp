@@ -51,7 +51,7 @@ namespace scenes {
 void setupGame(eng::Engine& e) {
   // Looking along -z from z = 3 with 60 degrees vertically: the container entry points at
   // x = +-11.5 * (aspect / 4:3), z = -12 fall on the edges of the view.
-  e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
+  e.create(eng::kMainCameraName).at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
 
   // Stack parent in its start pose; the level build fills and re-poses it.
   auto& mainObject = e.create("MainObject").at(0, 2.5f, -13).turned(10, 45, 10);

@@ -43,11 +43,6 @@ EM_JS(double, cubetrio_page_pixel_budget, (), {
   var b = Module.cubetrioPixelBudget;
   return typeof b === 'number' && b >= 0 ? b : -1;
 });
-// "running", "suspended" or "none": the state of the page's sound (the OpenAL context's).
-EM_JS(int, cubetrio_page_sound_state, (), {
-  var ctx = typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
-  return !ctx ? 0 : ctx.state === 'running' ? 1 : 2;
-});
 EM_JS(void, cubetrio_page_vibrate, (int ms), {
   if (Module.cubetrioVibrate) Module.cubetrioVibrate(ms);
 });
@@ -56,6 +51,11 @@ EM_JS(int, cubetrio_page_install_offered, (), {
 });
 EM_JS(void, cubetrio_page_install, (), {
   if (Module.cubetrioInstall) Module.cubetrioInstall();
+});
+// "running", "suspended" or "none": the state of the page's sound (the OpenAL context's).
+EM_JS(int, cubetrio_page_sound_state, (), {
+  var ctx = typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
+  return !ctx ? 0 : ctx.state === 'running' ? 1 : 2;
 });
 EM_JS(void, cubetrio_page_failed, (const char* line), {
   if (Module.cubetrioFailed) Module.cubetrioFailed(UTF8ToString(line));
@@ -106,6 +106,11 @@ class WebAppInstall final : public AppInstall {
 
 WebAppInstall gInstall;
 
+PixelBudget pageBudget() {
+  const double fixed = cubetrio_page_pixel_budget();
+  return PixelBudget(fixed == 0 ? 1e12 : fixed);
+}
+
 TouchPhase phaseOf(int type) {
   switch (type) {
     case EMSCRIPTEN_EVENT_TOUCHSTART:
@@ -124,15 +129,6 @@ TouchPhase phaseOf(int type) {
 void showStartFailure(const std::string& line) {
   cubetrio_page_failed(line.c_str());
 }
-
-namespace {
-
-PixelBudget pageBudget() {
-  const double fixed = cubetrio_page_pixel_budget();
-  return PixelBudget(fixed == 0 ? 1e12 : fixed);
-}
-
-}  // namespace
 
 WebPage::WebPage(Engine& engine) : engine_(engine), input_(engine.input()), budget_(pageBudget()) {}
 
@@ -188,8 +184,8 @@ void WebPage::fitCanvas() {
   const double device = emscripten_get_device_pixel_ratio();
   fullPixels_ = cssW * cssH * device * device;
   double ratio = budget_.ratio(cssW, cssH, device);
-  stats_.ratio = ratio;
-  stats_.budgetPixels = budget_.pixels();
+  pageStats_.ratio = ratio;
+  pageStats_.budgetPixels = budget_.pixels();
   int w = static_cast<int>(std::lround(cssW * ratio));
   int h = static_cast<int>(std::lround(cssH * ratio));
   if (w <= 0 || h <= 0) return;
@@ -202,7 +198,7 @@ void WebPage::fitCanvas() {
     fbHeight_ = h;
     engine_.screen().width = w;
     engine_.screen().height = h;
-    damaged_ = true;
+    if (frame_) frame_->damage();
   }
 }
 
@@ -221,14 +217,13 @@ void WebPage::unlockSound() {
 void WebPage::setHidden(bool hidden) {
   if (hidden == hidden_) return;
   hidden_ = hidden;
+  if (frame_) frame_->setHidden(hidden);
   if (hidden) {
     input_.cancelAll();
-    wasHidden_ = true;
-    if (loop_.store) loop_.store->finish();
+    if (store_) store_->finish();
   }
   engine_.input().focusEvent(!hidden);
   engine_.audio().setPaused(hidden);
-  damaged_ = true;
   if (!hidden && engine_.services().sleepTimeout() == 0) cubetrio_page_keep_awake(1);
 }
 
@@ -238,69 +233,40 @@ void WebPage::showClosingScreen() {
   input_.cancelAll();
   engine_.audio().setPaused(true);
   cubetrio_page_keep_awake(0);
-  if (loop_.store) loop_.store->finish();
+  if (store_) store_->finish();
   emscripten_cancel_main_loop();
   cubetrio_page_closed();
 }
 
 void WebPage::run(GlesRenderer& renderer, Loop loop) {
-  renderer_ = &renderer;
-  loop_ = std::move(loop);
+  store_ = loop.store;
+  WebFrame::Page page;
+  page.nowMs = [] { return cubetrio_page_now(); };
+  page.fitCanvas = [this] { fitCanvas(); };
+  page.firstPresent = [](double ms) { cubetrio_page_first_frame(ms); };
+  // Frames drawn one after another tell whether the canvas holds too many pixels for this
+  // device, or could hold more.
+  page.frameDone = [this, &renderer](double ms, bool presented) {
+    if (presented && renderer.stats().partial) ++pageStats_.partial;
+    if (budget_.frame(ms, presented, fullPixels_)) resized_ = true;
+  };
+  frame_ = std::make_unique<WebFrame>(engine_, renderer, std::move(loop.frame), std::move(page));
   static WebHooks hooks([this] { showClosingScreen(); });
   static WebHaptics haptics;
   engine_.services().setHooks(&hooks);
   engine_.services().setHaptics(&haptics);
   gInstall.refresh();
   engine_.services().setAppInstall(&gInstall);
-  if (hidden_) setHidden(true);
-  lastMs_ = cubetrio_page_now();
+  frame_->setHidden(hidden_);
   emscripten_set_main_loop_arg(frameThunk, this, 0, 1);
   __builtin_unreachable();
 }
 
 void WebPage::frameThunk(void* self) {
-  static_cast<WebPage*>(self)->frame();
-}
-
-void WebPage::frame() {
-  if (closed_) return;
-  double now = cubetrio_page_now();
-  float dt = static_cast<float>(std::clamp((now - lastMs_) / 1000.0, 0.0, 0.1));
-  if (wasHidden_ && !hidden_) {
-    // No frames ran while hidden: the time away is not game time.
-    dt = 1.0f / 60.0f;
-    wasHidden_ = false;
-  }
-  lastMs_ = now;
-  fitCanvas();
+  auto* page = static_cast<WebPage*>(self);
+  if (page->closed_) return;
   gInstall.refresh();
-  ++stats_.frames;
-  if (loop_.script) {
-    std::string error;
-    if (!loop_.script->apply(engine_, stats_.frames, error)) engine_.log().write("input script: " + error);
-  }
-  engine_.update(dt);
-  if (loop_.afterUpdate) loop_.afterUpdate(engine_);
-  bool drawn = false;
-  if (!hidden_ && fbWidth_ > 0 && fbHeight_ > 0) {
-    bool changed = renderer_->gather(engine_);
-    if (changed || damaged_ || loop_.drawEveryFrame) {
-      renderer_->draw();
-      damaged_ = false;
-      drawn = true;
-      if (renderer_->stats().partial) ++stats_.partial;
-      if (++stats_.presented == 1) {
-        stats_.firstPresentMs = cubetrio_page_now();
-        cubetrio_page_first_frame(stats_.firstPresentMs);
-      }
-    }
-  }
-  // Frames drawn one after another tell whether the canvas holds too many pixels for this device,
-  // or could hold more.
-  if (budget_.frame(dt * 1000.0, drawn, fullPixels_)) resized_ = true;
-  engine_.endFrame();
-  if (loop_.betweenFrames) loop_.betweenFrames(engine_);
-  if (engine_.services().quitRequested()) showClosingScreen();
+  if (!page->frame_->frame() && page->frame_->quitRequested()) page->showClosingScreen();
 }
 
 void WebPage::onKey(GLFWwindow* w, int key, int, int action, int) {
@@ -431,9 +397,10 @@ EMSCRIPTEN_KEEPALIVE const char* cubetrio_frame_stats() {
   if (!page) return "{}";
   const eng::WebRunStats& s = page->stats();
   static const char* const kSound[] = {"none", "running", "suspended"};
+  const eng::WebPage::PageStats& p = page->pageStats();
   text = "{\"frames\":" + std::to_string(s.frames) + ",\"presented\":" + std::to_string(s.presented) +
-         ",\"partial\":" + std::to_string(s.partial) + ",\"ratio\":" + std::to_string(s.ratio) +
-         ",\"budgetPixels\":" + std::to_string(s.budgetPixels) +
+         ",\"partial\":" + std::to_string(p.partial) + ",\"ratio\":" + std::to_string(p.ratio) +
+         ",\"budgetPixels\":" + std::to_string(p.budgetPixels) +
          ",\"firstPresentMs\":" + std::to_string(s.firstPresentMs) +
          ",\"hidden\":" + (page->hidden() ? "true" : "false") + ",\"sound\":\"" +
          kSound[cubetrio_page_sound_state()] + "\"}";

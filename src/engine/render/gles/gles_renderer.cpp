@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/render/gles/gles_shader.h"
 #include "engine/scene/engine.h"
 
 namespace eng {
@@ -152,50 +153,6 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum type, const char* src, std::string& error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    for (char* c = log; *c; ++c)
-      if (*c == '\n') *c = ' ';
-    error = std::string("shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-unsigned link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("shaders do not link: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 // 24 corners (4 per face) of a unit cube: position, normal, picture right, picture coordinates.
 // Pictures stand upright on the side faces; each face is counter-clockwise seen from outside.
 void cubeMesh(std::vector<float>& v, std::vector<uint16_t>& idx) {
@@ -295,9 +252,9 @@ void GlesRenderer::release() {
 }
 
 bool GlesRenderer::init(std::string& error) {
-  cubeProg_ = link(kCubeVs, kCubeFs, error);
+  cubeProg_ = linkProgram(kCubeVs, kCubeFs, error);
   if (!cubeProg_) return false;
-  spriteProg_ = link(kSpriteVs, kSpriteFs, error);
+  spriteProg_ = linkProgram(kSpriteVs, kSpriteFs, error);
   if (!spriteProg_) return false;
   cubeViewProj_ = glGetUniformLocation(cubeProg_, "uViewProj");
   cubeLight_ = glGetUniformLocation(cubeProg_, "uLight");
@@ -417,7 +374,7 @@ bool GlesRenderer::gather(const Engine& engine) {
   if (region_.empty()) return false;
   const long screen = static_cast<long>(next_.width) * next_.height;
   const bool small = static_cast<float>(region_.area()) <= kSmallShare * static_cast<float>(screen);
-  if (!small || engine.input().anyTouchDown()) sinceLarge_ = 0;
+  if (!small || engine.input().touchCount() > 0) sinceLarge_ = 0;
   // Half a frame of slack, so a 60 Hz clock shows every fourth frame rather than every fifth.
   if (small && sinceLarge_ >= kStillSeconds && sinceShown_ + 0.5f * dt < 1.0f / kStillRateHz) {
     ++stats_.held;
@@ -596,11 +553,6 @@ void GlesRenderer::drawPasses(const FrameDraw& f, bool uploadInstances) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
   }
-}
-
-void GlesRenderer::drawFrame(Engine& engine) {
-  gather(engine);
-  draw();
 }
 
 bool GlesRenderer::readPixels(Image& out) {

@@ -47,7 +47,6 @@ class GlesRenderer final : public RenderBackend {
   // True when the registry as it is now is on the GPU (the last gather() or init() uploaded it).
   bool assetsUploaded() const { return uploadedRevision_ == assets_.revision(); }
 
-  void drawFrame(Engine& engine) override;
   // Writes the frame last drawn (read from the back buffer: call before presenting it).
   bool screenshot(const std::string& path) override;
 
@@ -58,10 +57,10 @@ class GlesRenderer final : public RenderBackend {
   // kSmallShare of the screen has changed for kStillSeconds, a change within kSmallShare is
   // reported at most kStillRateHz times a second (by the engine's frame clock). What is held back
   // is not lost: the next frame reported covers it, being compared with the frame on screen.
-  bool gather(const Engine& engine);
+  bool gather(const Engine& engine) override;
   // Draws what gather() collected: only the changed region when that is small, else all of it
   // (also when gather() found no change: a caller that draws anyway wants a whole frame).
-  void draw();
+  void draw() override;
   // The part of the screen the next draw() would redraw, as gather() found it.
   const Damage& changedRegion() const { return region_; }
   // Redraws cover the whole frame when the changed region is above this share of the screen.
