@@ -3,6 +3,7 @@
 
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/pulse_cube.h"
+#include "game/gameplay/scores.h"
 #include "game/gameplay/slot.h"
 #include "game/states.h"
 
@@ -64,7 +65,7 @@ void SelectCube::scoreRemoval(const eng::SceneObject& cube, bool withEffect) {
     if (GameLoop::score < 10) return;
     GameLoop::score -= 10;
   } else {
-    GameLoop::score += 100;
+    GameLoop::score = addScore(GameLoop::score, 100);
   }
   if (withEffect) scoreBurst();
 }

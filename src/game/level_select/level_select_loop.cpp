@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/gameplay/saved_keys.h"
+#include "game/gameplay/scores.h"
 #include "game/texts/level_select_texts.h"
 #include "game/texts/localized.h"
 
@@ -68,15 +69,13 @@ void LevelSelectLoop::onSceneStart() {
     setText(lockedLabel(k), ::localizedText(localizedText, LevelSelectEntry::locked, language));
 
   if (const DifficultyKeys* d = difficultyKeys(store.getString(kKeyDifficulty))) {
-    // Summed wide: a tampered store must not overflow the total.
-    long long total = 0;
-    for (int n = 0; n < kLevelScoreMembers; ++n) total += store.getInt(levelScoreKey(*d, n));
+    // Saturated as the Game scene adds it: a tampered store shows the same total in both.
     std::string number;
-    appendNumber(number, total);
+    appendNumber(number, storedScoreTotal(store, *d));
     setText(scoreGUI, ::localizedText(localizedText, LevelSelectEntry::score, language));
     setText(scoreNumGUI, number);
     number.clear();
-    appendNumber(number, store.getInt(d->highScoreKey));
+    appendNumber(number, storedScore(store, d->highScoreKey));
     setText(highScoreGUI, ::localizedText(localizedText, LevelSelectEntry::highScore, language));
     setText(highScoreNumGUI, number);
   }
@@ -155,7 +154,7 @@ void LevelSelectLoop::drawPage() {
           t.assign("Level ");
           appendNumber(t, level + 1);
           t += '\n';
-          appendNumber(t, e.store().getInt(levelScoreKey(*d, level)));
+          appendNumber(t, storedScore(e.store(), levelScoreKey(*d, level)));
         }
   }
   e.markChanged();
