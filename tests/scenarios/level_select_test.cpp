@@ -321,7 +321,16 @@ TEST(LevelSelectButtons, LevelsPastTheUnlockedOneShowTheirLockAndCannotBeSelecte
   Screen s;
   LevelSelectLoop::unlockedLevel = 12;
   s.g.tap("NextPageButton");  // page 1: levels 9..17
-  for (int k = 1; k <= kSlotCount; ++k) EXPECT_EQ(s.lock(k).active(), 9 + k - 1 > 12) << k;
+  for (int k = 1; k <= kSlotCount; ++k) {
+    const bool locked = 9 + k - 1 > 12;
+    EXPECT_EQ(s.lock(k).active(), locked) << k;
+    // The padlock and the shade over the thumbnail come and go with the word.
+    for (const char* part : {"LockIcon", "LockShade"}) {
+      const eng::SceneObject* o = s.g.find("Slot" + std::to_string(k) + part);
+      ASSERT_TRUE(o) << k << part;
+      EXPECT_EQ(o->active(), locked) << k << part;
+    }
+  }
   s.g.tap("Slot5");
   EXPECT_EQ(LevelSelectLoop::selectedLevel, 0);
   s.g.tap("Slot4");
@@ -362,7 +371,8 @@ TEST(LevelSelectLanguage, FontsScalesAndTextsFollowTheStoredLanguage) {
   };
   const Case cases[] = {
       {0, false, {}, {}, "Start Game", "Locked", "Score:\n"},
-      {1, true, {}, eng::Vec3{-0.12f, 0.17f, 0}, "ゲームをはじめる", "ロックされています", "得点"},
+      {1, true, eng::Vec3{-0.1f, 0.12f, 0}, eng::Vec3{-0.12f, 0.17f, 0}, "ゲームをはじめる",
+       "ロックされています", "得点"},
       {2, false, eng::Vec3{-0.08f, 0.13f, 0}, eng::Vec3{-0.14f, 0.17f, 0}, "Comenzar Juego", "Bloqueado",
        "Puntuaciones"},
       {3, false, eng::Vec3{-0.08f, 0.13f, 0}, eng::Vec3{-0.15f, 0.17f, 0}, "Spiel starten", "Gesperrt",

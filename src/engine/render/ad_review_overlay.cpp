@@ -50,13 +50,24 @@ AdReviewOverlayLayout::AdReviewOverlayLayout() {
 
 const AdReviewOverlayLayout::Text& AdReviewOverlayLayout::text(Slot slot, std::string_view value, int font) {
   Text& t = texts_[slot];
-  const FontAtlas* f = assets_->font(font);
-  if (t.font != f || t.revision != assets_->fontRevision(font) || t.text != value) {
+  if (t.text != value || t.asked != font) {
     t.text.assign(value.data(), value.size());
-    t.font = f;
-    t.revision = assets_->fontRevision(font);
-    t.quads.clear();
     utf8ToUtf32(t.text, t.codepoints);
+    // Words in Japanese script take font 1 whichever font was asked for: font 0 has no kana.
+    t.asked = font;
+    t.fontIndex = font;
+    for (char32_t c : t.codepoints)
+      if (c >= 0x2E80) t.fontIndex = std::max(t.fontIndex, 1);
+    t.font = nullptr;
+  }
+  int index = t.fontIndex;
+  if (index != 0 && !assets_->font(index)) index = 0;
+  const FontAtlas* f = assets_->font(index);
+  if (t.font != f || t.revision != assets_->fontRevision(index)) {
+    t.font = f;
+    t.drawnWith = index;
+    t.revision = assets_->fontRevision(index);
+    t.quads.clear();
     t.size = f ? layoutText(*f, std::u32string_view(t.codepoints), t.quads) : TextSize{};
   }
   return t;
@@ -82,13 +93,13 @@ void AdReviewOverlayLayout::label(Slot slot, std::string_view value, float x, fl
   const float px = std::min(size, maxWidth / t.size.width);
   const float half = t.size.width * px * 0.5f;
   const float cx = align == Align::Left ? x + half : (align == Align::Right ? x - half : x);
-  const AtlasRect& fr = atlas_->fonts[font];
+  const AtlasRect& fr = atlas_->fonts[t.drawnWith];
   const float du = fr.u1 - fr.u0, dv = fr.v1 - fr.v0;
   for (const TextQuad& q : t.quads) {
     SpriteInstance s{};
     const float hx = (q.x1 - q.x0) * 0.5f, hy = (q.y1 - q.y0) * 0.5f;
     put(s.center, cx + (q.x0 + q.x1) * 0.5f * px, y + (q.y0 + q.y1) * 0.5f * px, 0,
-        static_cast<float>(kSpriteGlyph0 + font));
+        static_cast<float>(kSpriteGlyph0 + t.drawnWith));
     put(s.axisX, hx * px, 0, 0, hx);
     put(s.axisY, 0, hy * px, 0, hy);
     put(s.uv, fr.u0 + q.u0 * du, fr.v0 + q.v0 * dv, fr.u0 + q.u1 * du, fr.v0 + q.v1 * dv);
@@ -139,7 +150,8 @@ void AdReviewOverlayLayout::reviewCard(const ReviewCard& card) {
   rect(x, y, cw, ch, kCardFace, ch * 0.09f);
   label(kReviewText, card.text, x + cw * 0.5f, y + ch * 0.73f, ch * 0.13f, cw * 0.86f, kInk);
   label(kStars, kOverlayStars, x + cw * 0.5f, y + ch * 0.45f, ch * 0.22f, cw * 0.8f, kGold);
-  label(kReviewHint, kOverlayCloseHint, x + cw * 0.5f, y + ch * 0.15f, ch * 0.075f, cw * 0.8f, kMuted);
+  label(kReviewHint, card.hint.empty() ? kOverlayCloseHint : card.hint, x + cw * 0.5f, y + ch * 0.15f,
+        ch * 0.075f, cw * 0.8f, kMuted);
 }
 
 void AdReviewOverlayLayout::adCard(const InterstitialCard& card) {

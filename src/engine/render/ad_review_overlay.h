@@ -25,8 +25,8 @@ std::u32string adReviewOverlayGlyphs();
 // pixels, origin bottom-left, x right, y up, z 0: a full-screen dim and a centred card for an ad,
 // the banner strip inside its rect, a centred rating card with stars, a notice card across the
 // upper middle and a small badge at the top; the notice above the ad above the review card above
-// the banner. Text uses font 0, a notice's or badge's the font it names when that font is in, else
-// font 0 (no font: the cards are drawn without their words).
+// the banner. Text uses the font it names (font 0 unless a notice or badge names another), words in
+// Japanese script font 1, whichever font is in (no font: the cards are drawn without their words).
 // Allocation-free once warm, except when a text changes to one longer than any before it; the
 // countdown is formatted only when its whole second changes.
 class AdReviewOverlayLayout {
@@ -55,6 +55,9 @@ class AdReviewOverlayLayout {
     std::string text;
     std::u32string codepoints;
     const FontAtlas* font = nullptr;
+    int asked = -1;     // the font the caller named
+    int fontIndex = 0;  // the font the words call for (the one named, or font 1 for Japanese script)
+    int drawnWith = 0;  // the font they were laid out with (0 while font 1 is not in yet)
     uint64_t revision = 0;
     std::vector<TextQuad> quads;
     TextSize size;

@@ -11,6 +11,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "game/assets/fonts.h"
 #include "game/assets/icons.h"
+#include "game/assets/stage.h"
 #include "game/assets/tiles.h"
 #include "game/scenes/scene_images.h"
 #include "game/texts/all_texts.h"
@@ -248,6 +249,11 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error, const AssetOpt
       kImagePanel, [] { return assets::makePanelBackground(); }, assets::panelCornerRadius(256, 256));
   image(kImageGlow, [] { return assets::makeGlowSprite(); });
   image(kImageSparkle, [] { return assets::makeSparkleSprite(); });
+  image(kImageStageFloor, [] { return assets::makeStageFloor(); });
+  image(
+      kImageSelectionFrame, [] { return assets::makeSelectionFrame(); },
+      assets::selectionFrameCornerRadius(256, 256));
+  image(kImageLock, [] { return assets::makeLockIcon(); });
 
   if (w.cache.has(kPicturesEntry, w.picturesKey)) {
     // One read instead of forty-eight pictures; an entry that turns out broken is made here again.
@@ -354,6 +360,9 @@ void nameScenePictures() {
   im.down = kImageArrowDown;
   im.particle = kImageGlow;
   im.star = kImageSparkle;
+  im.floor = kImageStageFloor;
+  im.selectionFrame = kImageSelectionFrame;
+  im.lock = kImageLock;
 }
 
 }  // namespace assets

@@ -11,7 +11,8 @@
 
 namespace {
 
-// Long words in some languages need narrower captions; English and Hungarian keep the scene's.
+// Long words in some languages, and the wide Japanese characters, need narrower captions;
+// English and Hungarian keep the scene's.
 struct LanguageLook {
   bool rescaleCaptions;
   eng::Vec3 captions;  // previous page, start, next page
@@ -20,7 +21,7 @@ struct LanguageLook {
 };
 constexpr LanguageLook kLooks[kLanguageCount] = {
     {false, {}, false, {}},                                // English
-    {false, {}, true, {-0.12f, 0.17f, 0}},                 // Japanese
+    {true, {-0.1f, 0.12f, 0}, true, {-0.12f, 0.17f, 0}},   // Japanese
     {true, {-0.08f, 0.13f, 0}, true, {-0.14f, 0.17f, 0}},  // Spanish
     {true, {-0.08f, 0.13f, 0}, true, {-0.15f, 0.17f, 0}},  // German
     {false, {}, false, {}},                                // Hungarian

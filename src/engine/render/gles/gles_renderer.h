@@ -47,6 +47,17 @@ class GlesRenderer final : public RenderBackend {
   // True when the registry as it is now is on the GPU (the last gather() or init() uploaded it).
   bool assetsUploaded() const { return uploadedRevision_ == assets_.revision(); }
 
+  // Draws each frame into a multisampled buffer of this many samples (at most what the GL
+  // offers) and resolves it into the default framebuffer; 0 or 1: straight into it.
+  void setSamples(int samples) { samples_ = samples; }
+  int samples() const { return samples_; }
+  // Whether cameras' backdrops are drawn (a full-screen pass; off, the clear shows instead).
+  void setBackdrops(bool drawn) { backdrops_ = drawn; }
+  // True when the current context is a software rasteriser, where multisampling costs a frame's
+  // worth of memory per sample and as much again in fill, and a full-screen pass costs about as
+  // much as the cubes themselves.
+  static bool softwareRasteriser();
+
   // Writes the frame last drawn (read from the back buffer: call before presenting it).
   bool screenshot(const std::string& path) override;
 
@@ -78,6 +89,9 @@ class GlesRenderer final : public RenderBackend {
   // keeps `overlay` alive and refreshes it between frames, e.g. `overlay = host.overlay()` after
   // AdReviewHost::pump(); a change to it makes the next gather() report a changed screen.
   void setOverlay(const AdReviewOverlay* overlay) { overlay_ = overlay; }
+  // Brings every scene in from dark (addSceneFade); off by default, so a test's first frame shows
+  // its scene as it is.
+  void setSceneFade(bool on) { sceneFade_ = on; }
   // Reads the back buffer into `out` (row 0 on top, opaque).
   bool readPixels(Image& out);
 
@@ -97,12 +111,16 @@ class GlesRenderer final : public RenderBackend {
   // Sizes the frame buffer to the screen; false when this GL cannot make one (then frames are
   // drawn whole, straight into the default framebuffer).
   bool fitFrameBuffer(int width, int height);
+  // Binds the multisampled buffer for a frame of w x h (made or resized as needed); false when
+  // multisampling is off or the GL refuses the buffer, and the frame goes to the default one.
+  bool bindMultisampled(int w, int h);
   void release();
 
   const RenderAssets& assets_;
   DrawListBuilder builder_;
   AdReviewOverlayLayout overlayLayout_;
   const AdReviewOverlay* overlay_ = nullptr;
+  bool sceneFade_ = false;
   FrameDraw next_, shown_;
   bool drawnOnce_ = false;
   Damage region_;
@@ -110,7 +128,9 @@ class GlesRenderer final : public RenderBackend {
   // The frame on screen: colour and depth, kept between frames for partial redraws.
   unsigned frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
   int frameWidth_ = 0, frameHeight_ = 0;
-  bool frameValid_ = false;  // the buffer holds shown_
+  bool frameValid_ = false;  // the kept buffer (keptTarget_, at keptWidth_ x keptHeight_) holds shown_
+  unsigned keptTarget_ = 0;
+  int keptWidth_ = 0, keptHeight_ = 0;
   bool noFrameBuffer_ = false;
   uint64_t uploadedRevision_ = 0, uploadedImages_ = 0, uploadedCubes_ = 0;
   uint64_t uploadedFonts_[RenderAssets::kMaxFonts] = {};
@@ -123,6 +143,14 @@ class GlesRenderer final : public RenderBackend {
   unsigned overlayVao_ = 0, overlayInstances_ = 0;
   size_t cubeCapacity_ = 0, spriteCapacity_ = 0, overlayCapacity_ = 0;
   unsigned cubeTex_ = 0, spriteTex_ = 0;
+  int samples_ = 0;
+  bool backdrops_ = true;
+  unsigned backdropProg_ = 0, backdropVao_ = 0, backdropMesh_ = 0, backdropIndices_ = 0;
+  int backdropIndexCount_ = 0;
+  int backdropUniforms_[6] = {-1, -1, -1, -1, -1, -1};
+  unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+  int msWidth_ = 0, msHeight_ = 0;
+  bool msFailed_ = false;
   float atlasSize_[2] = {1, 1};
   float fontRange_[RenderAssets::kMaxFonts] = {};
   SpriteAtlas preparedSprites_;

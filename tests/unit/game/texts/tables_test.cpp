@@ -12,6 +12,7 @@
 #include "game/texts/level_select_texts.h"
 #include "game/texts/localized.h"
 #include "game/texts/main_menu_texts.h"
+#include "game/texts/own_texts.h"
 #include "game/texts/save_notice_texts.h"
 #include "game/texts/utf8.h"
 
@@ -31,6 +32,7 @@ const TableCase kTables[] = {
     {"consent", consentTexts, 35},
     {"languageScene", languageSceneTexts, 14},
     {"saveNotice", [] { return saveNoticeTexts(); }, 77},
+    {"own", ownTexts, 56},
 };
 
 TEST(LocalizedTables, EveryTableIsCompleteAndWellFormed) {
@@ -231,7 +233,7 @@ TEST(AllGameStrings, HoldsEveryTableInOrder) {
     total += table.size();
   }
   EXPECT_EQ(all.size(), total);
-  EXPECT_EQ(total, 455u);
+  EXPECT_EQ(total, 511u);
 }
 
 TEST(GameGlyphs, CoverEveryCharacterShownAndNothingElse) {
