@@ -129,12 +129,16 @@ try {
     await game.waitScene('MainMenu');
     await sleep(300);
     await shot('03-main-menu');
-    // Still, the menu redraws its pulse's region alone, at the still rate.
-    await sleep(2000);
-    const a = await game.stats();
-    await sleep(1500);
-    const b = await game.stats();
-    const drawn = b.presented - a.presented, frames = b.frames - a.frames, partial = b.partial - a.partial;
+    // Once its cube has eased into place, the still menu redraws its pulse's region alone, at the
+    // still rate.
+    let drawn = 0, frames = 0, partial = 0;
+    for (const end = Date.now() + 10000; Date.now() < end;) {
+      const a = await game.stats();
+      await sleep(1000);
+      const b = await game.stats();
+      [drawn, frames, partial] = [b.presented - a.presented, b.frames - a.frames, b.partial - a.partial];
+      if (drawn > 0 && drawn * 2 < frames) break;
+    }
     check(drawn > 0 && drawn * 2 < frames, `idle menu drew ${drawn} of ${frames} frames`);
     check(partial === drawn, `idle menu redrew the whole screen ${drawn - partial} times`);
     // The browser's install offer brings our Install button; a tap shows the browser's dialog,
