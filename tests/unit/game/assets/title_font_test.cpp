@@ -1,4 +1,5 @@
-// The display font's atlas: exactly the titles' characters it has, and titles it cannot spell go to the text fonts.
+// The display font's atlas: exactly the titles' characters it has, and titles it cannot spell go to the text
+// fonts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
