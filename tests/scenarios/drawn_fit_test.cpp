@@ -43,32 +43,38 @@ class DrawnFit : public ::testing::Test {
   static void SetUpTestSuite() {
     const assets::FontLocation latin = assets::findSystemFont(assets::FontKind::Latin);
     const assets::FontLocation japanese = assets::findSystemFont(assets::FontKind::Japanese);
-    if (!latin.found() || !japanese.found()) return;
+    const assets::FontLocation display = assets::findSystemFont(assets::FontKind::Display);
+    if (!latin.found() || !japanese.found() || !display.found()) return;
     // Metrics only: small plain atlases of every character the game shows.
     eng::FontAtlasOptions options;
     options.pixelHeight = 16;
     options.sdf = false;
-    fonts_ = new eng::FontAtlas[2];
+    fonts_ = new eng::FontAtlas[3];
     fonts_[0].bake(latin.path, gameGlyphs(), options);
     fonts_[1].bake(japanese.path, gameGlyphs(), options);
+    fonts_[2].bake(display.path, titleGlyphs(), options);
   }
   static void TearDownTestSuite() {
     delete[] fonts_;
     fonts_ = nullptr;
   }
   void SetUp() override {
-    if (!fonts_) GTEST_SKIP() << "fonts-dejavu-core and fonts-ipafont-gothic are needed";
+    if (!fonts_) GTEST_SKIP() << "fonts-dejavu-core, fonts-ipafont-gothic and fonts-comfortaa are needed";
   }
 
   // The screen box of the label's glyphs as the draw list places them.
   static Box textBox(const eng::Engine& e, const eng::SceneObject& o) {
     Box b;
     const eng::TextLabel& t = *o.label;
-    const eng::FontAtlas& f = fonts_[std::clamp(t.font, 0, 1)];
-    eng::LayoutOptions lo;
-    lo.lineSpacing = f.lineAdvance() > 0 ? t.lineSpacing / f.lineAdvance() : 1.0f;
     std::vector<eng::TextQuad> quads;
-    eng::layoutText(f, std::string_view(t.text), quads, lo);
+    auto lay = [&](const eng::FontAtlas& f) {
+      eng::LayoutOptions lo;
+      lo.lineSpacing = f.lineAdvance() > 0 ? t.lineSpacing / f.lineAdvance() : 1.0f;
+      return eng::layoutText(f, std::string_view(t.text), quads, lo);
+    };
+    // The font the draw list sets it in: its own, or its fallback for a text that font lacks.
+    if (lay(fonts_[std::clamp(t.font, 0, 2)]).missing > 0 && t.fallbackFont >= 0)
+      lay(fonts_[std::clamp(t.fallbackFont, 0, 2)]);
     const eng::Mat4 m = o.worldMatrix();
     const eng::Vec3 X = column(m, 0) * t.characterSize, Y = column(m, 1) * t.characterSize;
     const eng::Vec3 C = column(m, 3);
