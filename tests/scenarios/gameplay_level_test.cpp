@@ -110,7 +110,7 @@ const ShapeCase kShapes[] = {
     {38, "the letter X", 112, {0, 0, 1}, {5, 5, 4}},
     {40, "a temple", 113, {0, 0, 0}, {5, 5, 5}},
     {43, "a snowman", 64, {0, 0, 1}, {5, 5, 4}},
-    {44, "a ball", 136, {0, 0, 0}, {5, 5, 5}},
+    {44, "a tiered cake", 136, {0, 0, 0}, {5, 5, 5}},
 };
 
 TEST_F(GameplayTest, RedesignedShapesBuildWithTheirCountAndBounds) {

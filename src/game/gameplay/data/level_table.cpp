@@ -18,6 +18,11 @@ struct LevelSource {
 // digits x = 0..5. The start view looks at the corner x = 0, z = 5 (bottom left of each picture) from
 // slightly above, so the left and bottom edges of a picture are the faces the player sees first.
 //
+// Each level is one thing a player can name from the start view (its name is in the comment above it),
+// the early ones simple and the later ones richer; no two played levels share more than 70 % of their
+// cells however one of them is turned or mirrored (level_table_test checks this). The layers y = 4
+// and 5 stand above the camera and are seen from below, so a shape reads best from its lower layers.
+//
 //                 y=0    y=1    y=2    y=3    y=4    y=5
 constexpr LevelSource kSources[] = {
     // 0: two blocks
@@ -38,7 +43,7 @@ constexpr LevelSource kSources[] = {
         000000 000000 000000 000000 000000 000000
         000000 000000 000000 000000 000000 000000
     )"},
-    // 2: spire on a plinth
+    // 2: an obelisk on a plinth
     {36, R"(
         000000 000000 000000 000000 000000 000000
         011110 000000 000000 000000 000000 000000
@@ -47,7 +52,8 @@ constexpr LevelSource kSources[] = {
         011110 000000 000000 000000 000000 000000
         000000 000000 000000 000000 000000 000000
     )"},
-    // 3: spiral stair around an empty core
+    // 3: a spiral stair
+    // its steps wind around an empty core
     {18, R"(
         000000 000000 000000 000000 000000 000000
         011000 000110 000000 000000 011000 000110
@@ -56,7 +62,7 @@ constexpr LevelSource kSources[] = {
         000000 000000 000110 011000 000000 000000
         000000 000000 000000 000000 000000 000000
     )"},
-    // 4: crown
+    // 4: a crown
     {28, R"(
         000000 000000 000000 000000 000000 000000
         011110 011110 010010 000000 000000 000000
@@ -65,7 +71,7 @@ constexpr LevelSource kSources[] = {
         011110 011110 010010 000000 000000 000000
         000000 000000 000000 000000 000000 000000
     )"},
-    // 5: checkerboard
+    // 5: a checkerboard
     {18, R"(
         101010 000000 000000 000000 000000 000000
         010101 000000 000000 000000 000000 000000
@@ -74,7 +80,8 @@ constexpr LevelSource kSources[] = {
         101010 000000 000000 000000 000000 000000
         010101 000000 000000 000000 000000 000000
     )"},
-    // 6: hollow pyramid, one cube over every column
+    // 6: a stepped pyramid shell
+    // one cube over every column
     {36, R"(
         111111 000000 000000 000000 000000 000000
         100001 011110 000000 000000 000000 000000
@@ -92,7 +99,7 @@ constexpr LevelSource kSources[] = {
         111111 111111 000001 000000 000000 000000
         000000 000000 000000 000000 000000 000000
     )"},
-    // 8: table
+    // 8: a table
     {44, R"(
         100001 100001 111111 000000 000000 000000
         000000 000000 111111 000000 000000 000000
@@ -101,7 +108,7 @@ constexpr LevelSource kSources[] = {
         000000 000000 111111 000000 000000 000000
         100001 100001 111111 000000 000000 000000
     )"},
-    // 9: chimney
+    // 9: a chimney
     {72, R"(
         000000 000000 000000 000000 000000 000000
         011110 011110 011110 011110 011110 011110
@@ -110,7 +117,7 @@ constexpr LevelSource kSources[] = {
         011110 011110 011110 011110 011110 011110
         000000 000000 000000 000000 000000 000000
     )"},
-    // 10: tower in a ring wall
+    // 10: a tower in a ring wall
     {44, R"(
         111111 000000 000000 000000 000000 000000
         100001 000000 000000 000000 000000 000000
@@ -128,7 +135,7 @@ constexpr LevelSource kSources[] = {
         000000 111111 000000 000000 000000 000000
         000000 000000 000000 000000 000000 000000
     )"},
-    // 12: floor and checkerboard
+    // 12: a checkerboard on a floor
     {54, R"(
         111111 101010 000000 000000 000000 000000
         111111 010101 000000 000000 000000 000000
@@ -146,7 +153,7 @@ constexpr LevelSource kSources[] = {
         010010 111111 111111 000000 000000 000000
         000000 000000 000000 000000 000000 000000
     )"},
-    // 14: staircase
+    // 14: a staircase
     {90, R"(
         111111 111111 111111 111111 111111 000000
         111111 111111 111111 111111 000000 000000
@@ -156,6 +163,7 @@ constexpr LevelSource kSources[] = {
         000000 000000 000000 000000 000000 000000
     )"},
     // 15: an arched bridge
+    // every column holds three cubes, lifted higher towards the middle
     {108, R"(
         100001 110011 110011 011110 001100 001100
         100001 110011 110011 011110 001100 001100
@@ -173,7 +181,7 @@ constexpr LevelSource kSources[] = {
         010010 011110 011110 000000 000000 000000
         000000 000000 000000 000000 000000 000000
     )"},
-    // 17: colonnade
+    // 17: a colonnade
     {72, R"(
         101101 101101 101101 101101 111111 100001
         000000 000000 000000 000000 100001 000000
@@ -182,7 +190,7 @@ constexpr LevelSource kSources[] = {
         000000 000000 000000 000000 100001 000000
         101101 101101 101101 101101 111111 100001
     )"},
-    // 18: castle
+    // 18: a castle
     {88, R"(
         111111 111111 111111 100001 100001 000000
         100001 100001 100001 000000 000000 000000
@@ -191,7 +199,7 @@ constexpr LevelSource kSources[] = {
         100001 100001 100001 000000 000000 000000
         111111 111111 111111 100001 100001 000000
     )"},
-    // 19: wire-frame cube
+    // 19: a wire-frame cube
     {56, R"(
         111111 100001 100001 100001 100001 111111
         100001 000000 000000 000000 000000 100001
@@ -209,7 +217,8 @@ constexpr LevelSource kSources[] = {
         000000 000000 000000 011110 011110 000000
         000000 000000 000000 000000 000000 000000
     )"},
-    // 21: helix: half a ring per layer, a quarter turn further each layer up
+    // 21: a helix
+    // half a ring per layer, a quarter turn further each layer up
     {60, R"(
         111111 000001 000000 111110 111111 000001
         000001 000001 100000 100000 000001 000001
@@ -218,7 +227,7 @@ constexpr LevelSource kSources[] = {
         000001 000001 100000 100000 000001 000001
         000000 011111 111111 100000 000000 011111
     )"},
-    // 22: pyramid with a spire
+    // 22: a pyramid with a spire
     {80, R"(
         111111 000000 000000 000000 000000 000000
         111111 011110 011110 000000 000000 000000
@@ -227,7 +236,7 @@ constexpr LevelSource kSources[] = {
         111111 011110 011110 000000 000000 000000
         111111 000000 000000 000000 000000 000000
     )"},
-    // 23: house
+    // 23: a house
     {58, R"(
         000000 000000 000000 000000 000000 000000
         111111 111111 111111 000000 000000 000000
@@ -236,7 +245,7 @@ constexpr LevelSource kSources[] = {
         110011 111111 111111 000000 000000 000000
         000000 000000 000000 000000 000000 000000
     )"},
-    // 24: hourglass
+    // 24: an hourglass
     {72, R"(
         111111 000000 000000 000000 000000 111111
         100001 011110 000000 000000 011110 100001
@@ -245,7 +254,7 @@ constexpr LevelSource kSources[] = {
         100001 011110 000000 000000 011110 100001
         111111 000000 000000 000000 000000 111111
     )"},
-    // 25: cross vault
+    // 25: a cross vault
     {60, R"(
         001100 001100 001100 001100 001100 001100
         000000 000000 000000 000000 000000 001100
@@ -290,7 +299,7 @@ constexpr LevelSource kSources[] = {
         010001 010001 010001 010001 010001 010001
         011111 011111 011111 011111 011111 011111
     )"},
-    // 30: spiral tower
+    // 30: a spiral tower
     {96, R"(
         111111 000001 110000 111111 111111 000001
         000001 000001 100000 100001 000001 000001
@@ -335,7 +344,7 @@ constexpr LevelSource kSources[] = {
         011110 000000 011110 100001 100001 100001
         000000 000000 000000 011110 011110 011110
     )"},
-    // 35: mushroom
+    // 35: a mushroom
     {100, R"(
         000000 000000 000000 111111 000000 000000
         011110 011110 011110 111111 011110 000000
@@ -354,6 +363,8 @@ constexpr LevelSource kSources[] = {
         110011 110011 110011 110011 111111 000000
     )"},
     // 37: a die
+    // the walls stand full height; inside, each column holds two cubes: the lid, or a pip dented
+    // into it
     {152, R"(
         111111 111111 111111 111111 111111 111111
         101101 100001 100001 110011 110011 101101
@@ -371,7 +382,7 @@ constexpr LevelSource kSources[] = {
         110011 111111 011110 011110 111111 110011
         000000 000000 000000 000000 000000 000000
     )"},
-    // 39: house on a lawn
+    // 39: a house on a lawn
     {94, R"(
         111111 000000 000000 000000 000000 000000
         111111 111111 111111 111111 000000 000000
@@ -389,7 +400,8 @@ constexpr LevelSource kSources[] = {
         101111 000000 000000 000000 111111 000000
         011110 101101 101101 101101 111111 000000
     )"},
-    // 41: lighthouse, centred on column (2, 3), which lies on the start view's axis
+    // 41: a lighthouse
+    // centred on column (2, 3), which lies on the start view's axis
     {57, R"(
         000000 000000 000000 000000 000000 000000
         111110 000000 000000 000000 000000 000000
@@ -398,7 +410,8 @@ constexpr LevelSource kSources[] = {
         111110 011100 011100 011100 011100 000000
         111110 000000 000000 000000 000000 000000
     )"},
-    // 42: needle pyramid, centred on column (2, 3)
+    // 42: a needle pyramid
+    // centred on column (2, 3)
     {62, R"(
         000000 000000 000000 000000 000000 000000
         111110 111110 000000 000000 000000 000000
@@ -416,16 +429,17 @@ constexpr LevelSource kSources[] = {
         011110 001100 001100 001100 001000 000000
         000000 000000 000000 000000 000000 000000
     )"},
-    // 44: a ball
+    // 44: a tiered cake
+    // the dome of column heights, every column standing on the floor
     {136, R"(
-        000000 001100 011110 011110 001100 000000
-        001100 011110 111111 111111 011110 001100
-        011110 111111 111111 111111 111111 011110
-        011110 111111 111111 111111 111111 011110
-        001100 011110 111111 111111 011110 001100
-        000000 001100 011110 011110 001100 000000
+        011110 011110 001100 001100 000000 000000
+        111111 111111 011110 011110 001100 001100
+        111111 111111 111111 111111 011110 011110
+        111111 111111 111111 111111 011110 011110
+        111111 111111 011110 011110 001100 001100
+        011110 011110 001100 001100 000000 000000
     )"},
-    // 45: fortress
+    // 45: a fortress
     {152, R"(
         111111 111111 111111 111111 111111 000000
         111111 111111 111111 100001 100001 000000
@@ -434,7 +448,8 @@ constexpr LevelSource kSources[] = {
         111111 111111 111111 100001 100001 000000
         111111 111111 111111 111111 111111 000000
     )"},
-    // 46: lighthouse with its lamp, centred on column (2, 3)
+    // 46: a lighthouse with its lamp
+    // centred on column (2, 3)
     {58, R"(
         000000 000000 000000 000000 000000 000000
         111110 000000 000000 000000 000000 000000
