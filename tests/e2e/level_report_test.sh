@@ -45,5 +45,13 @@ done
 "$root/scripts/level-report" --bin "$out/no-such-game" --out "$out/bad" --levels 0 >/dev/null 2>&1
 [ $? -eq 2 ] || fail "a missing game binary is not exit code 2"
 
+# A game that crashes still leaves its row, marked as an error, so a hole in the report shows.
+printf '#!/bin/sh\nexit 3\n' >"$out/crashing-game"
+chmod +x "$out/crashing-game"
+"$root/scripts/level-report" --levels 3 --difficulties Normal --paces 0.8 --seeds 1 --no-plot \
+  --bin "$out/crashing-game" --out "$out/crash" >/dev/null 2>&1 || fail "a crashing game stops the report"
+[ "$(tail -n +2 "$out/crash/level-report.csv")" = "3,Normal,0.8,1,error,,,,," ] ||
+  fail "the crashed run's row: $(tail -n +2 "$out/crash/level-report.csv")"
+
 [ "$fails" -eq 0 ] && echo "level-report: options, CSV and rates as expected"
 exit "$fails"
