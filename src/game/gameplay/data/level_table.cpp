@@ -352,7 +352,8 @@ constexpr LevelSource kSources[] = {
         011110 011110 011110 111111 011110 000000
         000000 000000 000000 111111 000000 000000
     )"},
-    // 36: a pavilion with a table and benches
+    // 36: a pavilion
+    // under a pyramid roof, with a table and benches
     {120, R"(
         111111 110011 110011 111111 000000 000000
         110011 110011 110011 111111 011110 000000
