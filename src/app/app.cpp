@@ -223,6 +223,7 @@ int run(int argc, char** argv) {
   // The ad and review services outlive the engine: the advertising manager releases its banner
   // while the engine shuts down.
   eng::AdReviewHost services;
+  if (o.noPrompts) services.keepPromptsAway();
   useAdReviewHost(&services);
   auto engine = std::make_unique<eng::Engine>();
   engine->input().setGate(&services);

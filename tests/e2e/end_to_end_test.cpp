@@ -143,7 +143,8 @@ nlohmann::json readJson(const std::string& path) {
 }
 
 // The second start of the main menu asks for a rating: the card must be seen, and the tap it takes
-// must be the one that closes it, never one the menu under it also gets.
+// must be the one that closes it, never one the menu under it also gets. The state dump names the
+// card; with --no-prompts it never comes up and the first tap is the menu's.
 TEST(EndToEnd, TheReviewCardShowsOnTheSecondMenuStartAndATapClosesIt) {
   struct Case {
     const char* name;
@@ -151,12 +152,14 @@ TEST(EndToEnd, TheReviewCardShowsOnTheSecondMenuStartAndATapClosesIt) {
     int frames;
     bool cardUp;
     const char* menuState;
+    bool noPrompts = false;
   };
   const Case cases[] = {
       {"up", "", 60, true, "IDLE"},
       {"tapped", "61 tap-object NewGameButtonText\n", 70, false, "IDLE"},
       {"tapped-twice", "61 tap-object NewGameButtonText\n66 tap-object NewGameButtonText\n", 72, false,
        "NEWGAME"},
+      {"kept-away", "61 tap-object NewGameButtonText\n", 70, false, "NEWGAME", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,6 +174,7 @@ TEST(EndToEnd, TheReviewCardShowsOnTheSecondMenuStartAndATapClosesIt) {
                        std::to_string(c.frames) + " --screenshot " + shot + " --dump-state " + state +
                        " --dump-store " + store;
     if (*c.script) args += " --input " + writeScript("e2e-review.txt", c.script);
+    if (c.noPrompts) args += " --no-prompts";
     Outcome r = run(args);
     ASSERT_EQ(r.code, 0) << r.output;
     Shot s{e2e::readPng(shot)};
@@ -186,7 +190,9 @@ TEST(EndToEnd, TheReviewCardShowsOnTheSecondMenuStartAndATapClosesIt) {
       }
     EXPECT_EQ(gold > 300, c.cardUp) << gold;
     EXPECT_EQ(readJson(store)["REVIEW"], 2);
-    EXPECT_EQ(readJson(state)["statics"]["MenuLoop.mainMenuState"], c.menuState);
+    const nlohmann::json dumped = readJson(state);
+    EXPECT_EQ(dumped["statics"]["MenuLoop.mainMenuState"], c.menuState);
+    EXPECT_EQ(dumped["overScene"]["card"], c.cardUp ? nlohmann::json("review") : nlohmann::json(nullptr));
   }
 }
 

@@ -13,14 +13,14 @@ fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
   --jobs 2 --out "$out" --bin "$bin" >"$out/log" 2>&1 || fail "a small run exits with $?: $(cat "$out/log")"
 
 csv="$out/level-report.csv"
-[ "$(head -1 "$csv")" = "level,difficulty,pace,seed,result,score,seconds,taps,turns,feeds" ] ||
+[ "$(head -1 "$csv")" = "level,difficulty,pace,seed,result,score,seconds,taps,turns,feeds,mispicks" ] ||
   fail "CSV header: $(head -1 "$csv")"
 # One row per run, in the order level, difficulty, pace, seed.
 expected=$(for l in 0 5; do for d in Easy Hard; do for p in default 1.5; do for s in 1 2; do
   echo "$l,$d,$p,$s"; done; done; done; done)
 actual=$(tail -n +2 "$csv" | cut -d, -f1-4)
 [ "$actual" = "$expected" ] || fail "CSV rows (level,difficulty,pace,seed): $actual"
-tail -n +2 "$csv" | awk -F, 'NF != 10 || ($5 != "cleared" && $5 != "failed" && $5 != "timeout") || $7 <= 0 { bad = 1; print "bad row: " $0 }
+tail -n +2 "$csv" | awk -F, 'NF != 11 || ($5 != "cleared" && $5 != "failed" && $5 != "timeout") || $7 <= 0 { bad = 1; print "bad row: " $0 }
   END { exit bad }' >&2 || fail "a CSV row without a played result"
 # The two paces are different players: the slow one takes longer over the same level.
 slow=$(awk -F, '$1 == 0 && $2 == "Easy" && $3 == "1.5" { s += $7 } END { print s }' "$csv")
@@ -50,7 +50,7 @@ printf '#!/bin/sh\nexit 3\n' >"$out/crashing-game"
 chmod +x "$out/crashing-game"
 "$root/scripts/level-report" --levels 3 --difficulties Normal --paces 0.8 --seeds 1 --no-plot \
   --bin "$out/crashing-game" --out "$out/crash" >/dev/null 2>&1 || fail "a crashing game stops the report"
-[ "$(tail -n +2 "$out/crash/level-report.csv")" = "3,Normal,0.8,1,error,,,,," ] ||
+[ "$(tail -n +2 "$out/crash/level-report.csv")" = "3,Normal,0.8,1,error,,,,,," ] ||
   fail "the crashed run's row: $(tail -n +2 "$out/crash/level-report.csv")"
 
 [ "$fails" -eq 0 ] && echo "level-report: options, CSV and rates as expected"

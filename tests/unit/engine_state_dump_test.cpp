@@ -16,10 +16,18 @@ class StateDump : public ::testing::Test {
     e.addScene("Game", [](eng::Engine& en) {
       probe::addCamera(en);
       auto& main = en.create("MainObject").at(0, 0, -5).turned(0, 90, 0).scaled(2);
-      auto& tile = en.create("Tile7", &main).at(1, 0, 0);
+      auto& tile = en.create("Tile7", &main).at(1, 0, 0).box({2, 2, 2}, {0, 0.5f, 0});
+      tile.visual.kind = eng::VisualKind::Cube;
       tile.add<probe::FrameCounter>();
+      auto& plate = en.create("Plate").at(0, 2, -5).box({3, 1, 0.2f});
+      plate.visual.kind = eng::VisualKind::Quad;
+      plate.visual.size = {-3, 1};
+      plate.collider->enabled = false;
+      en.create("Music").audio = eng::AudioSource{0, true, 1};
+      en.create("Click").audio = eng::AudioSource{1, false, 1};
       auto& score = en.create("ScoreText").at(0, 1, -5).scaled(-0.1f, 0.1f, 0.1f);
       score.label = eng::TextLabel{"Score: 100"};
+      score.label->font = 1;
       score.setVisible(false);
       en.create("Panel").at(0, 0, 30);
       en.create("Off").setActive(false);
@@ -30,6 +38,11 @@ class StateDump : public ::testing::Test {
     e.registerStatic("Broken.value", [] { return std::string("{not json"); });
     e.openScene("Game");
     e.applyPendingSceneLoad();
+    e.log().write("OnInitializationFinished: none");
+    e.audio().createClip({0, 0}, 8000);
+    e.audio().createClip({0, 0}, 8000);
+    e.find("Music")->playAudio();  // a loop plays on; a one-shot is over after the frame
+    e.find("Click")->playAudio();
     for (int i = 0; i < 3; ++i) e.frame(0.5f);
     dump = json::parse(eng::dumpState(e), nullptr, false);
   }
@@ -73,10 +86,14 @@ TEST_F(StateDump, ObjectsCarryTheirState) {
   EXPECT_NEAR(screen[1], 360, 1e-2f);
   EXPECT_EQ((*tile)["behaviours"], json::array({"FrameCounter"}));
   EXPECT_FALSE(tile->contains("text"));
+  EXPECT_FALSE(tile->contains("font"));
 
   const json* score = object("ScoreText");
   ASSERT_NE(score, nullptr);
   EXPECT_EQ((*score)["text"], "Score: 100");
+  EXPECT_EQ((*score)["font"], 1);
+  EXPECT_FALSE(score->contains("collider"));
+  EXPECT_FALSE(score->contains("drawn"));
   EXPECT_EQ((*score)["visible"], false);
   EXPECT_EQ((*score)["scale"].get<std::vector<float>>(), (std::vector<float>{-0.1f, 0.1f, 0.1f}));
   EXPECT_EQ((*score)["behaviours"], json::array());
@@ -86,13 +103,61 @@ TEST_F(StateDump, ObjectsCarryTheirState) {
   EXPECT_TRUE((*panel)["screen"].is_null()) << "depth 30 is behind the camera";
 }
 
-TEST_F(StateDump, OnlyActiveObjectsAreListed) {
-  EXPECT_EQ(object("Off"), nullptr);
-  EXPECT_EQ(object("OffChild"), nullptr);
-  EXPECT_NE(object("Main Camera"), nullptr);
+// A hidden panel or a lock label is checked in the dump too: inactive objects are listed, marked.
+TEST_F(StateDump, InactiveObjectsAreListedAsInactive) {
+  ASSERT_NE(object("Off"), nullptr);
+  ASSERT_NE(object("OffChild"), nullptr);
+  EXPECT_EQ((*object("Off"))["active"], false);
+  EXPECT_EQ((*object("OffChild"))["active"], false) << "inactive through its parent";
+  EXPECT_EQ((*object("OffChild"))["path"], "Off/OffChild");
+  EXPECT_EQ(dump["objects"].size(), e.objectCount());
   std::vector<eng::SceneObject*> active;
   e.activeObjects(active);
-  EXPECT_EQ(dump["objects"].size(), active.size());
+  size_t listedActive = 0;
+  for (const auto& o : dump["objects"]) listedActive += o["active"] == true;
+  EXPECT_EQ(listedActive, active.size());
+}
+
+// The collision box and the drawn box side by side, in the object's own frame.
+TEST_F(StateDump, CollidersAndDrawnBoxesInTheObjectsFrame) {
+  struct Row {
+    const char* name;
+    json collider, drawn;
+  };
+  const Row rows[] = {
+      {"Tile7",
+       {{"center", {0, 0.5, 0}}, {"halfExtents", {1, 1, 1}}, {"enabled", true}},
+       {{"center", {0, 0, 0}}, {"halfExtents", {0.5, 0.5, 0.5}}, {"kind", "cube"}}},
+      {"Plate",
+       {{"center", {0, 0, 0}}, {"halfExtents", {1.5, 0.5, 0.1f}}, {"enabled", false}},
+       {{"center", {0, 0, 0}}, {"halfExtents", {1.5, 0.5, 0}}, {"kind", "quad"}}},
+      {"Panel", nullptr, nullptr},
+  };
+  for (const Row& r : rows) {
+    const json* o = object(r.name);
+    ASSERT_NE(o, nullptr) << r.name;
+    EXPECT_EQ(o->contains("collider") ? (*o)["collider"] : json(nullptr), r.collider) << r.name;
+    EXPECT_EQ(o->contains("drawn") ? (*o)["drawn"] : json(nullptr), r.drawn) << r.name;
+  }
+}
+
+// What a test cannot see in the objects: the cards over the scene, the sounds, the log.
+TEST_F(StateDump, ShowsWhatIsOverTheSceneTheSoundsAndTheLog) {
+  EXPECT_EQ(dump["overScene"], (json{{"card", nullptr}, {"banner", false}}));
+  ASSERT_EQ(dump["audio"].size(), 1u);
+  EXPECT_EQ(dump["audio"][0], (json{{"name", "Music"}, {"path", "Music"}, {"clip", 0}, {"loop", true}}));
+  ASSERT_TRUE(dump["log"].is_array());
+  EXPECT_EQ(dump["log"].front(), "OnInitializationFinished: none");
+
+  struct Card final : eng::InputGate {
+    bool takeTouch(int, eng::TouchPhase, eng::Vec2) override { return true; }
+    bool takeKey(eng::Key, bool) override { return true; }
+    Showing showing() const override { return {"review", true}; }
+  } card;
+  e.input().setGate(&card);
+  json again = json::parse(eng::dumpState(e));
+  e.input().setGate(nullptr);
+  EXPECT_EQ(again["overScene"], (json{{"card", "review"}, {"banner", true}}));
 }
 
 TEST_F(StateDump, StaticsAreJsonValuesAndBadOnesReadNull) {

@@ -186,4 +186,44 @@ TEST_F(AdReviewHostTest, PumpReportsWhatTheOverlayShows) {
   EXPECT_FALSE(host.overlay().ad.visible);
 }
 
+// The state dump names what is up over the scene through the gate.
+TEST_F(AdReviewHostTest, ShowingNamesTheCardUpAndTheBanner) {
+  EXPECT_TRUE(host.showing().card.empty());
+  EXPECT_FALSE(host.showing().banner);
+  showReviewCard();
+  EXPECT_EQ(host.showing().card, "review");
+  host.touchEvent(input, 0, TouchPhase::Began, {100, 100});
+  host.touchEvent(input, 0, TouchPhase::Ended, {100, 100});
+  EXPECT_TRUE(host.showing().card.empty());
+  showInterstitial();
+  EXPECT_EQ(host.showing().card, "interstitial");
+  ASSERT_TRUE(ads().onTap());
+  ads().show(eng::ShowStyle::BannerTop);
+  for (int i = 0; i < 400 && !ads().bannerVisible(); ++i) pumpFor(kFrame);
+  EXPECT_TRUE(host.showing().banner);
+  EXPECT_TRUE(host.showing().card.empty());
+}
+
+// A scripted run that does not test them keeps the cards away: the launch still completes, no
+// interstitial loads, so the first tap of the next script reaches the game.
+TEST_F(AdReviewHostTest, KeepingPromptsAwayLeavesEveryTapToTheGame) {
+  host.keepPromptsAway();
+  client = host.review().createClient();
+  auto info = client->requestReviewInfo();
+  pumpFor(1);
+  ASSERT_EQ(info->errorCode(), eng::ReviewErrorCode::NoError);
+  launch = client->launchReviewFlow(info->reviewInfo());
+  pumpFor(1);
+  EXPECT_FALSE(host.cardUp());
+  EXPECT_TRUE(launch->isDone());
+  EXPECT_EQ(launch->errorCode(), eng::ReviewErrorCode::NoError);
+  ads().load(eng::AdType::Interstitial);
+  pumpFor(5);
+  EXPECT_FALSE(ads().isLoaded(eng::AdType::Interstitial));
+  EXPECT_FALSE(ads().show(eng::ShowStyle::Interstitial));
+  EXPECT_FALSE(host.cardUp());
+  host.touchEvent(input, 0, TouchPhase::Began, {500, 250});
+  EXPECT_EQ(touchesSeen(), 1);
+}
+
 }  // namespace
