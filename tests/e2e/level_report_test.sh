@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# scripts/level-report on a small run with the real game: its options, its CSV rows and the rates.
+# scripts/level-report on a small run with the real game: its options, the pace column and the rates
+# with their Wilson intervals (autoplay_test checks the rows of a run and of a crashed game).
 #   tests/e2e/level_report_test.sh PATH-TO-CUBETRIO
 set -uo pipefail
 bin=$1
@@ -44,14 +45,6 @@ done
 [ -e "$out/bad" ] && fail "a refused run wrote its output folder"
 "$root/scripts/level-report" --bin "$out/no-such-game" --out "$out/bad" --levels 0 >/dev/null 2>&1
 [ $? -eq 2 ] || fail "a missing game binary is not exit code 2"
-
-# A game that crashes still leaves its row, marked as an error, so a hole in the report shows.
-printf '#!/bin/sh\nexit 3\n' >"$out/crashing-game"
-chmod +x "$out/crashing-game"
-"$root/scripts/level-report" --levels 3 --difficulties Normal --paces 0.8 --seeds 1 --no-plot \
-  --bin "$out/crashing-game" --out "$out/crash" >/dev/null 2>&1 || fail "a crashing game stops the report"
-[ "$(tail -n +2 "$out/crash/level-report.csv")" = "3,Normal,0.8,1,error,,,,,," ] ||
-  fail "the crashed run's row: $(tail -n +2 "$out/crash/level-report.csv")"
 
 [ "$fails" -eq 0 ] && echo "level-report: options, CSV and rates as expected"
 exit "$fails"
