@@ -22,6 +22,7 @@
 #include "game/gameplay/saved_keys.h"
 #include "game/gameplay/slot.h"
 #include "game/scenes/scenes.h"
+#include "tests/support/game_statics.h"
 
 namespace {
 
@@ -29,16 +30,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 class AutoplayTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    // The statics outlive this engine; leave no handle into it behind.
-    GameLoop::selectedTile1.reset();
-    GameLoop::selectedTile2.reset();
-    GameLoop::cubeSelectSound.reset();
-    GameLoop::cubeRemoveSound.reset();
-    GameLoop::failedSound.reset();
-    Slot::slots.fill(eng::Ref{});
-    Slot::m20.reset();
-  }
+  void TearDown() override { testsupport::resetGameStatics(); }
 
   // A fresh game at `difficulty`, level `level`, on a 16:9 screen; runs the scene's first frame.
   void open(const std::string& difficulty, int level, uint64_t seed) {

@@ -69,7 +69,6 @@ class Input {
   bool keyPressed(Key k) const { return pressed_[static_cast<size_t>(k)]; }
   // Down at any moment of this frame: a press and release between two frames still counts.
   bool escapeDown() const { return keyDown(Key::Escape) || keyPressed(Key::Escape); }
-  bool anyTouchDown() const { return count_ > 0; }
   bool focused() const { return focused_; }
   bool focusLost() const { return focusLost_; }  // lost during this frame
 

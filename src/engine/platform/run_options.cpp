@@ -170,7 +170,7 @@ std::string runOptionsHelp(const std::string& p) {
          "  --dump-store FILE      write the store as JSON after the last frame\n"
          "  --screenshot FILE      write a PNG of the last frame (needs a display)\n"
          "  --no-prompts           no review card and no interstitial ad in this run\n"
-         "  --bench-render         measure drawing and print the figures\n"
+         "  --bench-render         draw every frame, changed or not (the page's benchmark)\n"
          "  --autoplay             let the bot play the level (with --headless: print its result)\n"
          "  --soak SECONDS         random input through every scene, checking invariants\n"
          "  --character-table [IN OUT]  list each distinct character of IN once into OUT\n";

@@ -10,8 +10,7 @@ namespace eng {
 
 std::optional<DrawnBox> drawnBox(const SceneObject& o) {
   const Visual& v = o.visual;
-  if (v.kind == VisualKind::Cube)
-    return DrawnBox{v.kind, {0, 0, 0}, {kCubeHalfExtent, kCubeHalfExtent, kCubeHalfExtent}};
+  if (v.kind == VisualKind::Cube) return DrawnBox{v.kind, {0, 0, 0}, v.cubeSize * kCubeHalfExtent};
   if (v.kind == VisualKind::Quad)
     return DrawnBox{v.kind, {0, 0, 0}, {std::fabs(v.size.x) * 0.5f, std::fabs(v.size.y) * 0.5f, 0}};
   return std::nullopt;

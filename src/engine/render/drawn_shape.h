@@ -9,11 +9,12 @@ namespace eng {
 
 class SceneObject;
 
-// Cubes are drawn as a cube of this half-size before the object's scale.
+// Cubes are drawn from a cube of this half-size, stretched by the visual's cubeSize, before the
+// object's scale.
 inline constexpr float kCubeHalfExtent = 0.5f;
 
 // The drawn box, centred on the object's origin, before its scale: a cube fills
-// ±kCubeHalfExtent, a quad its size in x and y and nothing in z. Tests and the state dump compare
+// ±kCubeHalfExtent × cubeSize, a quad its size in x and y and nothing in z. Tests and the state dump compare
 // it with the collision box; whatever the renderer draws for a visual, this says the same.
 struct DrawnBox {
   VisualKind kind = VisualKind::None;

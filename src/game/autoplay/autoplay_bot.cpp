@@ -8,6 +8,8 @@
 #include "engine/render/drawn_shape.h"
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/select_cube.h"
+#include "game/scenes/scene_names.h"
+#include "game/states.h"
 
 namespace autoplay {
 
@@ -143,14 +145,14 @@ void Bot::finish(eng::Engine& e, const char* result) {
 void Bot::afterUpdate(eng::Engine& e) {
   if (finished()) return;
   if (!started_) {
-    if (e.sceneName() == "Game" && GameLoop::gameState == "GAMEPLAY") startPlay(e);
+    if (e.sceneName() == scene_names::kGame && GameLoop::gameState == kGameplay) startPlay(e);
     return;
   }
-  if (GameLoop::gameState != "GAMEPAUSED") return;
+  if (GameLoop::gameState != kGamePaused) return;
   const std::string& panel = GameLoop::inGameMenuState;
-  if (panel == "SUCCESS" || panel == "LASTLEVELDONE")
+  if (panel == kPanelSuccess || panel == kPanelLastLevelDone)
     finish(e, "cleared");
-  else if (panel == "FAILED")
+  else if (panel == kPanelFailed)
     finish(e, "failed");
 }
 
@@ -173,7 +175,7 @@ void Bot::beforeFrame(eng::Engine& e) {
     finish(e, "timeout");
     return;
   }
-  if (GameLoop::gameState != "GAMEPLAY") return;
+  if (GameLoop::gameState != kGameplay) return;
 
   // What is in reach is judged only on a stack that stands still, as a player waits for a turn.
   if (eng::SceneObject* m = mainObject_.get()) {

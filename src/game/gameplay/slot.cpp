@@ -2,6 +2,7 @@
 #include "game/gameplay/slot.h"
 
 #include "game/gameplay/game_loop.h"
+#include "game/states.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void Slot::onSceneStart() {
 }
 
 void Slot::onFrame() {
-  if (GameLoop::gameState != "GAMEPLAY") return;
+  if (GameLoop::gameState != kGameplay) return;
   eng::Engine& e = engine();
   const float now = e.time().sceneTime;
   const float a = aspectFactor();
@@ -52,7 +53,7 @@ void Slot::onFrame() {
     const int d = findEmptySlot();
     if (d == kPlaces) {
       if (GameLoop::sounds && GameLoop::failedSound) GameLoop::failedSound->playAudio();
-      GameLoop::gameState = "GAMEFAILED";
+      GameLoop::gameState = kGameFailed;
     } else {
       const std::string path = nextCubeInSlot();
       eng::SceneObject* tpl = path.empty() ? nullptr : templates_.byPath(e, path);
@@ -63,6 +64,7 @@ void Slot::onFrame() {
         eng::SceneObject* cube = e.clone(*tpl, entry, eng::euler(0, left ? kLeftTurn : kRightTurn, 0));
         slots[static_cast<size_t>(d)] = cube;
         cube->setLocalScale({kScale, kScale, kScale});
+        fitForContainer(*cube);
       }
     }
   }
@@ -96,7 +98,7 @@ bool Slot::isCubeInTheSlot(const eng::SceneObject* cube) {
 }
 
 std::string Slot::nextCubeInSlot() {
-  if (GameLoop::gameState != "GAMEPLAY") return {};
+  if (GameLoop::gameState != kGameplay) return {};
   eng::SceneObject* stack = mainObject.get();
   const int n = stack ? stack->childCount() : 0;
   // An emptied stack has nothing to copy; the game loop ends the level on its next check.
