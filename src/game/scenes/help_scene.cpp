@@ -17,7 +17,7 @@ void setupHelp(eng::Engine& e) {
   help.setLocalScale({-0.1f, 0.11f, 0});
 
   auto& cont =
-      layout::button(e, "ContinueButton", {-4.9f, -4.2f, -8.5f}, {4.2f, 1.1f}, layout::kButton, img.button);
+      layout::button(e, "ContinueButton", {-4.9f, -4.2f, -8.5f}, {4.2f, 1.1f}, layout::kPrimary, img.button);
   cont.add<Continue>();
   auto& contLabel = layout::label(e, "ContinueText", "", {0, 0, 0.05f}, 0.55f, &cont);
 
