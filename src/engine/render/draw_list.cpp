@@ -356,14 +356,16 @@ const DrawListBuilder::CachedLabel* DrawListBuilder::layout(const SceneObject& o
   auto [it, fresh] = labels_.try_emplace(o.id());
   CachedLabel& c = it->second;
   if (fresh || c.font != f || c.revision != assets.fontRevision(tl.font) || c.lineSpacing != tl.lineSpacing ||
-      c.text != tl.text) {
+      c.wrapWidth != tl.wrapWidth || c.text != tl.text) {
     c.text = tl.text;
     c.font = f;
     c.revision = assets.fontRevision(tl.font);
     c.lineSpacing = tl.lineSpacing;
+    c.wrapWidth = tl.wrapWidth;
     // The label's spacing is the line advance in em; the layout wants a factor of the font's own.
     LayoutOptions lo;
     lo.lineSpacing = f->lineAdvance() > 0 ? tl.lineSpacing / f->lineAdvance() : 1.0f;
+    lo.maxWidth = tl.characterSize > 0 ? tl.wrapWidth / tl.characterSize : 0;
     layoutText(*f, std::string_view(c.text), c.quads, lo);
   }
   c.stamp = builds_;

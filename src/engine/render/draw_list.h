@@ -125,6 +125,7 @@ class DrawListBuilder {
     const FontAtlas* font = nullptr;
     uint64_t revision = 0;
     float lineSpacing = 0;
+    float wrapWidth = 0;
     std::vector<TextQuad> quads;
     uint64_t stamp = 0;
   };

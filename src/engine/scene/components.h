@@ -55,6 +55,9 @@ struct TextLabel {
   Color color{1, 1, 1, 1};
   float lineSpacing = 1.15f;
   float characterSize = 1.0f;  // em height in local units before scale
+  // Above 0: the text is reflowed to lines this wide, in local units before scale (see
+  // LayoutOptions::maxWidth); 0 keeps the text's own lines.
+  float wrapWidth = 0;
 };
 
 struct AudioSource {
