@@ -59,7 +59,9 @@ void SelectCube::removalEffects(const eng::SceneObject& cube) {
   eng::Engine& e = engine();
   const eng::Vec3 p = cube.position();
   eng::SceneObject *burst, *text;
-  if (-9 < p.x && p.x < 9) {
+  // The side columns stand beyond |x| = 9; upright, the rows lie within it, so there the place decides.
+  const bool fromStack = e.screen().portrait() ? !Slot::isCubeInTheSlot(&cube) : (-9 < p.x && p.x < 9);
+  if (fromStack) {
     burst = cloneAndKeep(e, cubeExplosion, p);
     text = cloneAndKeep(e, p100, {p.x, p.y, p.z + 5});
   } else {

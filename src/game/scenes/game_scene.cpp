@@ -133,6 +133,7 @@ void setupGame(eng::Engine& e) {
 
   placeGameControls(e);
   placeInGameMenu(e);
+  layOutGameUpright(e);
 }
 
 }  // namespace scenes

@@ -9,6 +9,7 @@
 #include "game/main_menu/menu_loop.h"
 #include "game/monetization/monetization.h"
 #include "game/scenes/layout.h"
+#include "game/scenes/orientation_layout.h"
 #include "game/scenes/scene_images.h"
 #include "game/scenes/scenes.h"
 
@@ -18,8 +19,14 @@ namespace {
 // banner strip at the top and of the bottom corners, where the promotions go.
 constexpr float kColumnX = -1.5f;
 constexpr float kColumnZ = -5;
-constexpr eng::Vec2 kEntrySize{5.0f, 0.9f};
+constexpr eng::Vec2 kEntrySize{5.0f, 1.05f};  // a finger tall on a 390-px-high landscape phone
 constexpr float kEntryText = 0.4f;
+
+// Upright, the column stands under the title and the cubes, as wide as most of the view; the cards
+// and the promotion panel shrink to the width.
+constexpr eng::Vec2 kPortraitContent{7.4f, 15.6f};  // at the entries' depth, 8 units away
+constexpr eng::Vec2 kPortraitEntry{5.8f, 1.05f};
+constexpr float kPortraitCard = 0.72f;
 
 // Panels are cards in the middle of the view; a shade behind each dims the menu and swallows every
 // tap that misses the card, so nothing behind an open panel can be pressed.
@@ -71,15 +78,18 @@ void setupMainMenu(eng::Engine& e) {
   const SceneImages& img = sceneImages();
   auto& camera = layout::camera(e);
   camera.camera->background = img.background;
+  auto& turn = e.create("MainMenuLayout").add<OrientationLayout>();
 
   //                          object       text        position                 line height
-  layout::label(e, "MenuTitle", "CUBETRIO", {kColumnX, 3.0f, kColumnZ}, 0.9f, nullptr, layout::kAccent);
+  auto& title =
+      layout::label(e, "MenuTitle", "CUBETRIO", {kColumnX, 3.0f, kColumnZ}, 0.9f, nullptr, layout::kAccent);
 
   // All 27 tile pictures on a 3 x 3 x 3 stack that eases into a three-quarter view, on a soft glow
   // where the glow picture exists (without it the glow would be a plain square).
   if (img.particle >= 0)
-    layout::quad(e, "MenuCubesGlow", {3.9f, 0.1f, -9.5f}, {9, 9}, {0.35f, 0.55f, 1, 0.35f}, img.particle,
-                 nullptr, 0);
+    turn.portrait(layout::quad(e, "MenuCubesGlow", {3.9f, 0.1f, -9.5f}, {9, 9}, {0.35f, 0.55f, 1, 0.35f},
+                               img.particle, nullptr, 0))
+        .at(0, 2.3f * 12.5f / 8);
   auto& cubes = e.create("MenuCubes").at(3.9f, 0.1f, -7).turned(35, -50, 0);
   for (int i = 0; i < 27; ++i) {
     const int x = i % 3, y = i / 3 % 3, z = i / 9;
@@ -112,6 +122,10 @@ void setupMainMenu(eng::Engine& e) {
     plate.visual.order = 1;
     main[i] = &layout::label(e, en.label, "", {kColumnX, en.y, kColumnZ}, kEntryText, nullptr, layout::kText);
     main[i]->box({kEntrySize.x / kEntryText, kEntrySize.y / kEntryText, 0.2f});
+    // Upright: the entries in a wider column under the cubes.
+    const float py = -0.4f - 1.2f * static_cast<float>(i);
+    turn.portrait(plate).at(0, py).sized(kPortraitEntry.x, kPortraitEntry.y);
+    turn.portrait(*main[i]).at(0, py).boxed(kPortraitEntry.x / kEntryText, kPortraitEntry.y / kEntryText);
   }
   auto& newGame = main[0]->add<NewGameButton>();
   main[1]->add<ResumeButton>();
@@ -119,8 +133,8 @@ void setupMainMenu(eng::Engine& e) {
   auto& credits = main[3]->add<CreditsButton>();
 
   // Quit sits in the top-right corner in front of every panel: it works in every menu state.
-  auto& quit = e.create("QuitButton").at(-1.85f, 0.8f, 1).box({0.22f, 0.22f, 0.02f});
-  quit.visual = {eng::VisualKind::Quad, -1, kQuit, {0.22f, 0.22f}, 0.11f, 20};
+  auto& quit = e.create("QuitButton").at(-1.85f, 0.8f, 1).box({0.28f, 0.28f, 0.02f});
+  quit.visual = {eng::VisualKind::Quad, -1, kQuit, {0.28f, 0.28f}, 0.14f, 20};
   auto& anchor = quit.add<ScreenAnchor>();
   anchor.anchor = {1, 1};
   anchor.offset = {-0.2f, -0.36f};
@@ -154,8 +168,8 @@ void setupMainMenu(eng::Engine& e) {
   cardButton<DifficultyHardButton>(e, difficultyBg, "DifficultyHardButton", {-1.02f, -0.05f}, {0.92f, 0.5f},
                                    kHard, "DifficultyHardText", hard);
   auto& cancelButton =
-      cardButton<DifficultyCancelButton>(e, difficultyBg, "DifficultyCancelButton", {0, -0.78f}, {1.3f, 0.4f},
-                                         layout::kButtonDim, "DifficultyCancelText", cancel);
+      cardButton<DifficultyCancelButton>(e, difficultyBg, "DifficultyCancelButton", {0, -0.78f},
+                                         {1.3f, 0.44f}, layout::kButtonDim, "DifficultyCancelText", cancel);
 
   // Options: the two switches and Back.
   auto& optionsBg = panel(e, "OptionsBackground", kCardSize);
@@ -165,7 +179,7 @@ void setupMainMenu(eng::Engine& e) {
   auto& soundsButton =
       cardButton<OptionsSoundsButton>(e, optionsBg, "OptionsSoundsButton", {0, -0.15f}, {2.2f, 0.46f},
                                       layout::kButton, "OptionsSoundsText", soundsText);
-  cardButton<OptionsBackButton>(e, optionsBg, "OptionsBackButton", {0, -0.8f}, {1.3f, 0.4f},
+  cardButton<OptionsBackButton>(e, optionsBg, "OptionsBackButton", {0, -0.8f}, {1.3f, 0.44f},
                                 layout::kButtonDim, "OptionsBackText", optionsBack);
   for (eng::SceneObject* l : {musicText, soundsText, optionsBack}) l->setLocalScale(kOptionsTextScale);
   musicButton.omGUI = musicText;
@@ -174,7 +188,7 @@ void setupMainMenu(eng::Engine& e) {
   // Credits: the several-line text, Back below it.
   auto& creditsBg = panel(e, "CreditsBackground", kCreditsCardSize);
   creditsText = &layout::label(e, "CreditsText", "", {0, 0.22f, 0.01f}, 0.12f, &creditsBg, layout::kText);
-  cardButton<CreditsBackButton>(e, creditsBg, "CreditsBackButton", {0, -0.9f}, {1.3f, 0.38f},
+  cardButton<CreditsBackButton>(e, creditsBg, "CreditsBackButton", {0, -0.92f}, {1.3f, 0.44f},
                                 layout::kButtonDim, "CreditsBackText", creditsBack);
 
   for (auto* h : {&newGame.mmNewGameText, &credits.mmNewGameText, &cancelButton.mmNewGameText}) *h = main[0];
@@ -206,6 +220,19 @@ void setupMainMenu(eng::Engine& e) {
   loop.difficultyCancelGUI = cancel;
 
   placeMainMenuPromotions(e);  // more games, the cross-promotion panel and the review prompt
+
+  // Upright: title, cubes, entries and the two promotions side by side at the bottom. Places of
+  // deeper objects are scaled out from the entries' depth, so they line up as drawn.
+  turn.fitCamera(camera, kPortraitContent, 8);
+  turn.portrait(title).at(0, 5.5f);
+  turn.portrait(quit).sized(0.22f, 0.22f).rounded(0.11f);
+  turn.portrait(cubes).at(0, 2.3f * 10 / 8);
+  for (eng::SceneObject* card : {&newGameBg, &difficultyBg, &optionsBg, &creditsBg})
+    turn.portrait(*card).scaled({kPortraitCard, kPortraitCard, 1});
+  turn.portrait("MoreGamesButton").at(-1.85f * 10 / 8, -6.1f * 10 / 8).scaled({1.6f, 1.6f, 0});
+  turn.portrait("CrossPromoButton").at(1.85f * 10 / 8, -6.1f * 10 / 8).scaled({1.3f, 1.3f, 1});
+  turn.portrait("CrossPromoBackground").scaled({0.68f, 0.68f, 1});
+  turn.apply(e);
 }
 
 }  // namespace scenes

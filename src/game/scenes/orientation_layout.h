@@ -13,15 +13,15 @@ class OrientationLayout : public eng::BehaviourOf<OrientationLayout> {
 
   // What the portrait layout changes on one object; a field left unset keeps its landscape value.
   struct Place {
-    std::optional<eng::Vec2> xy;         // local x and y; the depth stays (panels slide by depth)
-    std::optional<float> z;              // local depth
-    std::optional<eng::Vec3> scale;      // local scale
-    std::optional<eng::Vec2> size;       // a quad's size; the box collider's x and y follow it
-    std::optional<eng::Vec2> box;        // the box collider's x and y alone (own units)
-    std::optional<eng::Vec2> anchor;     // ScreenAnchor
-    std::optional<eng::Vec2> offset;     // ScreenAnchor
-    std::optional<float> wrap;           // a label's wrap width in its parent's units
-    std::optional<float> corner;         // a quad's corner radius
+    std::optional<eng::Vec2> xy;      // local x and y; the depth stays (panels slide by depth)
+    std::optional<float> z;           // local depth
+    std::optional<eng::Vec3> scale;   // local scale
+    std::optional<eng::Vec2> size;    // a quad's size; the box collider's x and y follow it
+    std::optional<eng::Vec2> box;     // the box collider's x and y alone (own units)
+    std::optional<eng::Vec2> anchor;  // ScreenAnchor
+    std::optional<eng::Vec2> offset;  // ScreenAnchor
+    std::optional<float> wrap;        // a label's wrap width in its parent's units
+    std::optional<float> corner;      // a quad's corner radius
     Place& at(float x, float y) { return xy = eng::Vec2{x, y}, *this; }
     Place& depth(float d) { return z = d, *this; }
     Place& scaled(eng::Vec3 s) { return scale = s, *this; }

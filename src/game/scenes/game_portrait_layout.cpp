@@ -1,0 +1,81 @@
+// The Game scene upright: the camera frames the stack across most of the width, the HUD stands in
+// one row above it, the containers in two rows below it and the arrows under them.
+#include <cmath>
+
+#include "game/gameplay/container_places.h"
+#include "game/scenes/orientation_layout.h"
+#include "game/scenes/scenes.h"
+
+namespace {
+
+// At the stack's depth (16 units from the camera): its widest turn spans 19 units, and from this
+// height it is drawn from 10 below to 15 above the view's middle; HUD, rows and arrows add 11.
+constexpr eng::Vec2 kContent{19.6f, 35.5f};
+constexpr float kStackDistance = 16;
+
+// The HUD row and the arrows, 10 units from the camera, in from the top and bottom edges.
+constexpr float kHudDown = 0.85f;
+constexpr float kArrowUp = 0.9f;
+constexpr float kArrow = 1.5f;
+
+// The in-game panels shrink to the width; their buttons grow a finger tall again.
+constexpr float kPanelScale = 0.8f;
+constexpr eng::Vec2 kBackdrop{5.0f, 11.5f};
+constexpr float kButtonHeight = 0.52f;
+
+}  // namespace
+
+namespace scenes {
+
+void layOutGameUpright(eng::Engine& e) {
+  eng::SceneObject* camera = e.find("Main Camera");
+  if (!camera) return;
+  auto& turn = e.create("GameLayout").add<OrientationLayout>();
+  turn.fitCamera(*camera, kContent, kStackDistance);
+  turn.portrait(*camera).at(0, ContainerPlaces::kCameraY);
+
+  turn.portrait("Watch").anchored({-1, 1}, {1.0f, -kHudDown});
+  turn.portrait("PauseButton").anchored({1, 1}, {-0.9f, -kHudDown});
+  struct Arrow {
+    const char* name;
+    eng::Vec2 anchor, offset;
+  };
+  const Arrow arrows[] = {{"LeftArrow", {-1, -1}, {1.0f, kArrowUp}},
+                          {"RightArrow", {-1, -1}, {2.75f, kArrowUp}},
+                          {"UpArrow", {1, -1}, {-2.75f, kArrowUp}},
+                          {"DownArrow", {1, -1}, {-1.0f, kArrowUp}}};
+  for (const Arrow& a : arrows) turn.portrait(a.name).anchored(a.anchor, a.offset).sized(kArrow, kArrow);
+
+  for (const char* panel :
+       {"In-GameMenuBackground", "In-GameMenuOptionsBackground", "In-GameMenuQuitBackground", "Success",
+        "LastLevel", "Failed"})
+    turn.portrait(panel).scaled({kPanelScale, kPanelScale, 1}).sized(kBackdrop.x, kBackdrop.y);
+  for (const char* button :
+       {"ResumeGameButton", "OptionsButton", "QuitGameButton", "MusicButton", "SoundsButton",
+        "OptionsBackButton", "QuitCancelButton", "QuitQuitButton", "SuccessQuitButton",
+        "SuccessNextLevelButton", "LastLevelQuitButton", "FailedQuitButton", "FailedRetryButton"})
+    if (eng::SceneObject* b = e.find(button)) turn.portrait(*b).sized(b->visual.size.x, kButtonHeight);
+
+  // The score stays near the camera (tall stacks never cover it), centred in the HUD row; its height
+  // follows the view's, which changes with the screen's shape.
+  eng::Ref plate(e.find("ScorePlate")), score(e.find("ScoreGUI")), cam(camera);
+  const eng::Vec3 platePlace = plate ? plate->localPosition() : eng::Vec3{};
+  const eng::Vec3 scorePlace = score ? score->localPosition() : eng::Vec3{};
+  turn.onTurn.push_back([=](eng::Engine&, bool upright) {
+    eng::SceneObject* c = cam.get();
+    if (!c || !c->camera) return;
+    const float tanHalf = std::tan(c->camera->fovY * eng::kDegToRad * 0.5f);
+    const eng::Vec3 at = c->position();
+    auto put = [&](eng::SceneObject* o, eng::Vec3 landscape) {
+      if (!o) return;
+      if (!upright) return o->setLocalPosition(landscape);
+      const float d = at.z - landscape.z;
+      o->setLocalPosition({0, at.y + tanHalf * d - kHudDown * d / 10, landscape.z});
+    };
+    put(plate.get(), platePlace);
+    put(score.get(), scorePlace);
+  });
+  turn.apply(e);
+}
+
+}  // namespace scenes
