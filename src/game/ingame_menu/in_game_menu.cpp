@@ -43,8 +43,9 @@ constexpr eng::Color kGoTint{0.18f, 0.62f, 0.38f, 1};
 
 // The pause button: top-right corner of the view, above the containers' top places and clear of
 // the score in the middle.
-constexpr eng::Vec2 kPauseSize{1.35f, 1.35f};  // a finger wide on a 390-px-high landscape phone
-constexpr eng::Vec2 kPauseOffset{-0.85f, -0.85f};
+// A finger wide on a 390-px-high landscape phone, and still above the top places' cubes.
+constexpr eng::Vec2 kPauseSize{1.32f, 1.32f};
+constexpr eng::Vec2 kPauseOffset{-0.75f, -0.69f};
 constexpr float kPauseDistance = 10.0f;
 
 eng::SceneObject& panel(eng::Engine& e, std::string_view name) {

@@ -49,8 +49,8 @@ void placeAdsManager(eng::Engine& e) {
 void placeMainMenuPromotions(eng::Engine& e) {
   //        object                  position (x is screen-left)   scale           behaviours
   // The corner buttons stand 1.3 units (a finger on a 390-px-high landscape phone) tall.
-  auto& more = e.create("MoreGamesButton").at(-6.0f, -4.4f, -7).scaled(1.95f, 1.95f, 0).box({1.5f, 0.68f, 1});
-  quad(more, {1.5f, 0.68f}, kMoreGames, 1).add<PulseMoreGames>();
+  auto& more = e.create("MoreGamesButton").at(-6.0f, -4.4f, -7).scaled(1.95f, 1.95f, 0).box({1.5f, 0.7f, 1});
+  quad(more, {1.5f, 0.7f}, kMoreGames, 1).add<PulseMoreGames>();
   caption(e, more, "More games", 0.2f);
 
   auto& panel = e.create("CrossPromoBackground").at(0, 0, 30).box({3.6f, 2.6f, 0.02f});

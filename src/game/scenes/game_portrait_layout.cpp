@@ -1,6 +1,7 @@
 // The Game scene upright: the camera frames the stack across most of the width, the HUD stands in
 // one row above it, the containers in two rows below it and the arrows under them.
 #include <cmath>
+#include <utility>
 
 #include "game/gameplay/container_places.h"
 #include "game/scenes/orientation_layout.h"
@@ -14,14 +15,16 @@ constexpr eng::Vec2 kContent{19.6f, 35.5f};
 constexpr float kStackDistance = 16;
 
 // The HUD row and the arrows, 10 units from the camera, in from the top and bottom edges.
-constexpr float kHudDown = 0.85f;
-constexpr float kArrowUp = 0.9f;
-constexpr float kArrow = 1.5f;
+constexpr float kHudDown = 0.82f;
+constexpr float kArrowUp = 0.95f;
+constexpr float kArrow = 1.65f;
+constexpr float kHud = 1.56f;  // watch and pause
 
-// The in-game panels shrink to the width; their buttons grow a finger tall again.
-constexpr float kPanelScale = 0.8f;
-constexpr eng::Vec2 kBackdrop{5.0f, 11.5f};
-constexpr float kButtonHeight = 0.52f;
+// The in-game panels shrink to the width of their 4.3-unit cards 3 units ahead; their backdrops
+// reach over the tallest view and their buttons grow a finger tall again.
+constexpr float kCard = 4.3f;
+constexpr eng::Vec2 kBackdrop{6.0f, 14.0f};
+constexpr float kButtonHeight = 0.57f;
 
 }  // namespace
 
@@ -34,27 +37,33 @@ void layOutGameUpright(eng::Engine& e) {
   turn.fitCamera(*camera, kContent, kStackDistance);
   turn.portrait(*camera).at(0, ContainerPlaces::kCameraY);
 
-  turn.portrait("Watch").anchored({-1, 1}, {1.0f, -kHudDown});
-  turn.portrait("PauseButton").anchored({1, 1}, {-0.9f, -kHudDown});
+  turn.portrait("Watch").anchored({-1, 1}, {1.0f, -kHudDown}).sized(kHud, kHud);
+  turn.portrait("PauseButton").anchored({1, 1}, {-0.95f, -kHudDown}).sized(kHud, kHud);
   struct Arrow {
     const char* name;
     eng::Vec2 anchor, offset;
   };
-  const Arrow arrows[] = {{"LeftArrow", {-1, -1}, {1.0f, kArrowUp}},
-                          {"RightArrow", {-1, -1}, {2.75f, kArrowUp}},
-                          {"UpArrow", {1, -1}, {-2.75f, kArrowUp}},
-                          {"DownArrow", {1, -1}, {-1.0f, kArrowUp}}};
+  const Arrow arrows[] = {{"LeftArrow", {-1, -1}, {1.05f, kArrowUp}},
+                          {"RightArrow", {-1, -1}, {2.95f, kArrowUp}},
+                          {"UpArrow", {1, -1}, {-2.95f, kArrowUp}},
+                          {"DownArrow", {1, -1}, {-1.05f, kArrowUp}}};
   for (const Arrow& a : arrows) turn.portrait(a.name).anchored(a.anchor, a.offset).sized(kArrow, kArrow);
 
-  for (const char* panel :
-       {"In-GameMenuBackground", "In-GameMenuOptionsBackground", "In-GameMenuQuitBackground", "Success",
-        "LastLevel", "Failed"})
-    turn.portrait(panel).scaled({kPanelScale, kPanelScale, 1}).sized(kBackdrop.x, kBackdrop.y);
+  for (const char* panel : {"In-GameMenuBackground", "In-GameMenuOptionsBackground",
+                            "In-GameMenuQuitBackground", "Success", "LastLevel", "Failed"})
+    if (eng::SceneObject* p = e.find(panel)) {
+      turn.portrait(*p).sized(kBackdrop.x, kBackdrop.y);
+      turn.fitToWidth(*p, kCard, 3);
+    }
   for (const char* button :
        {"ResumeGameButton", "OptionsButton", "QuitGameButton", "MusicButton", "SoundsButton",
         "OptionsBackButton", "QuitCancelButton", "QuitQuitButton", "SuccessQuitButton",
         "SuccessNextLevelButton", "LastLevelQuitButton", "FailedQuitButton", "FailedRetryButton"})
     if (eng::SceneObject* b = e.find(button)) turn.portrait(*b).sized(b->visual.size.x, kButtonHeight);
+  // The pause menu's three buttons stand a little further apart for their height.
+  const std::pair<const char*, float> menuRows[] = {
+      {"ResumeGameButton", 0.45f}, {"OptionsButton", -0.2f}, {"QuitGameButton", -0.85f}};
+  for (auto [button, y] : menuRows) turn.portrait(button).at(0, y);
 
   // The score stays near the camera (tall stacks never cover it), centred in the HUD row; its height
   // follows the view's, which changes with the screen's shape.

@@ -24,9 +24,8 @@ constexpr float kEntryText = 0.4f;
 
 // Upright, the column stands under the title and the cubes, as wide as most of the view; the cards
 // and the promotion panel shrink to the width.
-constexpr eng::Vec2 kPortraitContent{7.4f, 15.6f};  // at the entries' depth, 8 units away
+constexpr eng::Vec2 kPortraitContent{7.0f, 14.0f};  // at the entries' depth, 8 units away
 constexpr eng::Vec2 kPortraitEntry{5.8f, 1.05f};
-constexpr float kPortraitCard = 0.72f;
 
 // Panels are cards in the middle of the view; a shade behind each dims the menu and swallows every
 // tap that misses the card, so nothing behind an open panel can be pressed.
@@ -133,11 +132,12 @@ void setupMainMenu(eng::Engine& e) {
   auto& credits = main[3]->add<CreditsButton>();
 
   // Quit sits in the top-right corner in front of every panel: it works in every menu state.
-  auto& quit = e.create("QuitButton").at(-1.85f, 0.8f, 1).box({0.28f, 0.28f, 0.02f});
-  quit.visual = {eng::VisualKind::Quad, -1, kQuit, {0.28f, 0.28f}, 0.14f, 20};
+  // A finger wide on a 390-px-high landscape phone, below the banner strip.
+  auto& quit = e.create("QuitButton").at(-1.85f, 0.8f, 1).box({0.27f, 0.27f, 0.02f});
+  quit.visual = {eng::VisualKind::Quad, -1, kQuit, {0.27f, 0.27f}, 0.135f, 20};
   auto& anchor = quit.add<ScreenAnchor>();
   anchor.anchor = {1, 1};
-  anchor.offset = {-0.2f, -0.36f};
+  anchor.offset = {-0.2f, -0.43f};
   anchor.distance = 2;
   quit.add<QuitButton>();
   for (float turn : {45.0f, -45.0f}) {
@@ -152,9 +152,9 @@ void setupMainMenu(eng::Engine& e) {
   // New game: the warning, Yes on the right, No on the left.
   auto& newGameBg = panel(e, "NewGameBackground", kCardSize);
   ruSure = &layout::label(e, "NewGameRUSureText", "", {0, 0.3f, 0.01f}, 0.12f, &newGameBg, layout::kText);
-  cardButton<NewGameYesButton>(e, newGameBg, "NewGameYesButton", {-0.75f, -0.62f}, {1.25f, 0.42f}, kConfirm,
+  cardButton<NewGameYesButton>(e, newGameBg, "NewGameYesButton", {-0.75f, -0.62f}, {1.25f, 0.46f}, kConfirm,
                                "NewGameYesText", yes);
-  cardButton<NewGameNoButton>(e, newGameBg, "NewGameNoButton", {0.75f, -0.62f}, {1.25f, 0.42f},
+  cardButton<NewGameNoButton>(e, newGameBg, "NewGameNoButton", {0.75f, -0.62f}, {1.25f, 0.46f},
                               layout::kButtonDim, "NewGameNoText", no);
 
   // Difficulty: the question, then Easy, Normal and Hard from left to right, Cancel below.
@@ -225,13 +225,13 @@ void setupMainMenu(eng::Engine& e) {
   // deeper objects are scaled out from the entries' depth, so they line up as drawn.
   turn.fitCamera(camera, kPortraitContent, 8);
   turn.portrait(title).at(0, 5.5f);
-  turn.portrait(quit).sized(0.22f, 0.22f).rounded(0.11f);
+  turn.portrait(quit).sized(0.25f, 0.25f).rounded(0.125f);
   turn.portrait(cubes).at(0, 2.3f * 10 / 8);
   for (eng::SceneObject* card : {&newGameBg, &difficultyBg, &optionsBg, &creditsBg})
-    turn.portrait(*card).scaled({kPortraitCard, kPortraitCard, 1});
-  turn.portrait("MoreGamesButton").at(-1.85f * 10 / 8, -6.1f * 10 / 8).scaled({1.6f, 1.6f, 0});
-  turn.portrait("CrossPromoButton").at(1.85f * 10 / 8, -6.1f * 10 / 8).scaled({1.3f, 1.3f, 1});
-  turn.portrait("CrossPromoBackground").scaled({0.68f, 0.68f, 1});
+    turn.fitToWidth(*card, kCardSize.x, 3 - kMenuPanelInView);
+  turn.portrait("MoreGamesButton").at(-1.85f * 10 / 8, -6.1f * 10 / 8).scaled({1.8f, 1.8f, 0});
+  turn.portrait("CrossPromoButton").at(1.85f * 10 / 8, -6.1f * 10 / 8).scaled({1.6f, 1.6f, 1});
+  if (eng::SceneObject* promo = e.find("CrossPromoBackground")) turn.fitToWidth(*promo, 3.6f, 3 - 0.2f);
   turn.apply(e);
 }
 

@@ -28,6 +28,16 @@ void OrientationLayout::fitCamera(eng::SceneObject& camera, eng::Vec2 content, f
   if (camera.camera) landscapeFov_ = camera.camera->fovY;
 }
 
+void OrientationLayout::fitToWidth(eng::SceneObject& o, float width, float distance, float fill) {
+  fits_.push_back({eng::Ref(&o), width, distance, fill, o.localScale()});
+}
+
+float OrientationLayout::viewWidth(const eng::Engine& e, float distance) {
+  const eng::SceneObject* cam = e.mainCamera();
+  if (!cam || !cam->camera) return 0;
+  return 2 * distance * std::tan(cam->camera->fovY * eng::kDegToRad * 0.5f) * e.screen().aspect();
+}
+
 float OrientationLayout::fittingFovY(eng::Vec2 content, float distance, float aspect) {
   const float half = std::max(content.y * 0.5f, content.x * 0.5f / std::max(aspect, 0.1f));
   return 2.0f * std::atan(half / distance) / eng::kDegToRad;
@@ -85,6 +95,11 @@ void OrientationLayout::apply(eng::Engine& e) {
     if (eng::SceneObject* o = en.object.get()) put(*o, portrait ? en.portrait : en.landscape);
   if (eng::SceneObject* cam = camera_.get(); cam && cam->camera)
     cam->camera->fovY = portrait ? fittingFovY(content_, distance_, e.screen().aspect()) : landscapeFov_;
+  for (const Fit& f : fits_)
+    if (eng::SceneObject* o = f.object.get()) {
+      const float s = portrait ? std::min(1.0f, f.fill * viewWidth(e, f.distance) / f.width) : 1.0f;
+      o->setLocalScale({f.landscape.x * s, f.landscape.y * s, f.landscape.z});
+    }
   for (auto& turn : onTurn) turn(e, portrait);
   // Anchored objects follow the camera that was just set.
   e.forEachObject([](eng::SceneObject& o) {

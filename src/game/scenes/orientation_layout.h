@@ -42,6 +42,14 @@ class OrientationLayout : public eng::BehaviourOf<OrientationLayout> {
   // view: the vertical angle grows as the screen narrows, instead of cropping the sides.
   void fitCamera(eng::SceneObject& camera, eng::Vec2 content, float distance);
 
+  // In portrait `o` is scaled evenly so that `width` (its own units) spans `fill` of the view's
+  // width `distance` ahead of the camera, never above its landscape scale: cards and panels shrink
+  // to narrow screens and keep what room a wider one gives their buttons.
+  void fitToWidth(eng::SceneObject& o, float width, float distance, float fill = 0.94f);
+
+  // The view's width `distance` ahead of the main camera.
+  static float viewWidth(const eng::Engine& e, float distance);
+
   // Scene-specific work on every turn (true for portrait), after the table is applied.
   std::vector<std::function<void(eng::Engine&, bool)>> onTurn;
 
@@ -60,7 +68,13 @@ class OrientationLayout : public eng::BehaviourOf<OrientationLayout> {
   static void put(eng::SceneObject& o, const Place& p);
   static Place read(const eng::SceneObject& o, const Place& like);
 
+  struct Fit {
+    eng::Ref object;
+    float width, distance, fill;
+    eng::Vec3 landscape;
+  };
   std::vector<Entry> entries_;
+  std::vector<Fit> fits_;
   Place nowhere_;
   bool recorded_ = false;
   eng::Ref camera_;
