@@ -15,6 +15,7 @@
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/select_cube.h"
 #include "game/gameplay/slot.h"
+#include "game/level_select/level_select_loop.h"
 #include "game/texts/all_texts.h"
 #include "harness.h"
 
@@ -29,7 +30,9 @@ struct Rect {
   float width() const { return x1 - x0; }
   float height() const { return y1 - y0; }
   bool overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-  bool inside(float w, float h) const { return x0 >= -0.5f && y0 >= -0.5f && x1 <= w + 0.5f && y1 <= h + 0.5f; }
+  bool inside(float w, float h) const {
+    return x0 >= -0.5f && y0 >= -0.5f && x1 <= w + 0.5f && y1 <= h + 0.5f;
+  }
 };
 
 // Where a box of the object's own units, centred at `centre`, is drawn; empty when behind the camera.
@@ -39,8 +42,8 @@ Rect drawnBox(const eng::Engine& e, const eng::SceneObject& o, eng::Vec3 centre,
   for (float sx : {-0.5f, 0.5f})
     for (float sy : {-0.5f, 0.5f})
       for (float sz : {-0.5f, 0.5f}) {
-        const eng::Vec4 w = eng::transform(
-            m, {centre.x + sx * size.x, centre.y + sy * size.y, centre.z + sz * size.z, 1});
+        const eng::Vec4 w =
+            eng::transform(m, {centre.x + sx * size.x, centre.y + sy * size.y, centre.z + sz * size.z, 1});
         const auto p = e.worldToScreen({w.x, w.y, w.z});
         if (!p) return Rect{};
         r.add(*p);
@@ -123,7 +126,8 @@ class Fonts {
     eng::FontAtlasOptions options;
     options.pixelHeight = 16;
     options.sdf = false;
-    ok = fonts[0].bake(latin.path, gameGlyphs(), options) && fonts[1].bake(japanese.path, gameGlyphs(), options);
+    ok = fonts[0].bake(latin.path, gameGlyphs(), options) &&
+         fonts[1].bake(japanese.path, gameGlyphs(), options);
   }
   bool ok = false;
   eng::FontAtlas fonts[2];
@@ -146,8 +150,8 @@ void checkLabels(harness::Game& g, const Screen& s, const std::string& where) {
     lo.lineSpacing = f.lineAdvance() > 0 ? t.lineSpacing / f.lineAdvance() : 1;
     lo.maxWidth = t.characterSize > 0 ? t.wrapWidth / t.characterSize : 0;
     const eng::TextSize size = eng::measure(f, eng::utf8ToUtf32(t.text), lo);
-    const Rect r = drawnBox(g.engine, o, {0, 0, 0},
-                            {size.width * t.characterSize, size.height * t.characterSize, 0});
+    const Rect r =
+        drawnBox(g.engine, o, {0, 0, 0}, {size.width * t.characterSize, size.height * t.characterSize, 0});
     if (r.empty()) return;
     EXPECT_TRUE(r.inside(float(s.width), float(s.height)))
         << o.name() << " \"" << t.text << "\" at " << r.x0 << ".." << r.x1 << " x " << r.y0 << ".." << r.y1;
@@ -336,6 +340,37 @@ TEST(TurningThePhone, KeepsTheGameAndTheSelectionAndReplacesTheContainers) {
         EXPECT_EQ(g.engine.pick({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}), c) << "place " << k;
       }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The camera moves upright, so the selection frame shifts within its marker to stay over its slot.
+TEST(UprightLevelSelect, TheSelectionFrameIsDrawnAroundTheSelectedSlot) {
+  for (const Screen& s : kUpright)
+    for (int level = 0; level < 9; ++level) {
+      harness::Game g(1, s.width, s.height);
+      g.store().setString("Difficulty", "Easy");
+      g.store().setInt("SelectedLevel", level);
+      g.open("LevelSelect");
+      g.frames(60);
+      Rect frame;
+      for (const char* bar :
+           {"SelectionFrameTop", "SelectionFrameBottom", "SelectionFrameLeft", "SelectionFrameRight"}) {
+        const eng::SceneObject& b = *g.find(bar);
+        const Rect r = drawnBox(g.engine, b, {0, 0, 0}, {b.visual.size.x, b.visual.size.y, 0});
+        frame.add({r.x0, r.y0});
+        frame.add({r.x1, r.y1});
+      }
+      const eng::SceneObject& slot = *g.find(std::string(level_select::kSlotNames[level]));
+      const Rect panel = colliderBox(g.engine, slot);
+      const float tolerance = 0.01f * float(s.width);
+      SCOPED_TRACE(name(s) + " level " + std::to_string(level));
+      EXPECT_NEAR((frame.x0 + frame.x1) / 2, (panel.x0 + panel.x1) / 2, tolerance);
+      EXPECT_NEAR((frame.y0 + frame.y1) / 2, (panel.y0 + panel.y1) / 2, tolerance);
+      EXPECT_NEAR(frame.width(), panel.width(), 4 * tolerance);
+    }
 }
 
 }  // namespace
