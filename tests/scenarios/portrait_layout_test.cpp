@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ struct Screen {
   int width, height;
   float cssScale;  // device pixels per CSS pixel
 };
+void PrintTo(const Screen& s, std::ostream* os) {
+  *os << s.width << "x" << s.height << " at " << s.cssScale << "x";
+}
+
 const Screen kUpright[] = {{1080, 2340, 3}, {800 * 2, 1280 * 2, 2}, {1080, 1920, 3}, {1080, 2520, 3}};
 
 // Every control inside the screen and at least 44 CSS px in both directions; controls that are not
@@ -189,6 +194,7 @@ TEST_P(Upright, TheStartScenesFitInEveryLanguage) {
       g.frames(3);
       checkAll(g, GetParam(), std::string(scene) + " in language " + std::to_string(language));
     }
+  if (!fonts().ok) GTEST_SKIP() << "controls checked; labels not measured: a system font is missing";
 }
 
 TEST_P(Upright, TheMainMenuAndEachOfItsPanelsFit) {

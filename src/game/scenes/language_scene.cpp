@@ -35,7 +35,7 @@ void setupLanguage(eng::Engine& e) {
       {"Flag_IT", -3.0f, -2.0f, 0.0f, -5.9f},
   };
   constexpr eng::Vec2 kPortraitFlag{3.0f, 2.0f};
-  turn.fitCamera(camera, {7.8f, 15.2f}, 10);
+  turn.fitCamera(camera, {7.8f, 16.0f}, 10);
   turn.portrait(prompt).at(0, 6.4f).wrapped(7.4f);
   for (int i = 0; i < 7; ++i) {
     const Flag& f = flags[i];

@@ -214,8 +214,9 @@ async function walk(browser, base, device) {
     await sleep(800);
     check(statics(await game.state(), 'GameLoop.gameState') === 'GAMEPLAY', 'retry did not restart play');
 
-    // A finished level: matches until the stack is empty, the watch feeding what the stack lacks.
-    for (let round = 0; round < 80; ++round) {
+    // A finished level: matches until the stack is empty, the watch feeding the containers copies of
+    // what is left (a lone last cube needs two of them) and a swipe showing hidden sides.
+    for (let round = 0; round < 200; ++round) {
       const now = await game.state();
       if (statics(now, 'GameLoop.gameState') !== 'GAMEPLAY') break;
       if ((await stackCount(game)) === 0) break;
@@ -226,9 +227,12 @@ async function walk(browser, base, device) {
         continue;
       }
       const held = (statics(now, 'Slot.slots') || []).filter((r) => r).length;
-      if (held < 7 && round % 2 === 0) await game.tap('Watch');
-      else await swipeAcross(game);
-      await sleep(300);
+      if (held < 8 && round % 3 !== 2) {
+        await game.tap('Watch');
+        await sleep(700);  // the fresh cube slides in from the edge
+      } else {
+        await swipeAcross(game);
+      }
     }
     await sleep(1000);
     const done = await game.state();
