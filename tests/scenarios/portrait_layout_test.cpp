@@ -200,6 +200,14 @@ TEST_P(Upright, TheStartScenesFitInEveryLanguage) {
 TEST_P(Upright, TheMainMenuAndEachOfItsPanelsFit) {
   openAt("MainMenu");
   checkAll(game, GetParam(), "main menu");
+  // The banner comes down over the top 13 % of the view at most: nothing there may be pressed.
+  const float w = float(GetParam().width), h = float(GetParam().height);
+  for (int i = 0; i <= 30; ++i)
+    for (int j = 0; j <= 6; ++j) {
+      const eng::Vec2 p{w * float(i) / 30, h * (1 - 0.13f * float(j) / 6)};
+      const eng::SceneObject* hit = game.engine.pick(p);
+      EXPECT_FALSE(hit) << p.x << "," << p.y << " reaches " << hit->name();
+    }
   for (const char* entry : {"NewGameButtonText", "OptionsButtonText", "CreditsButtonText"}) {
     harness::Game g(1, GetParam().width, GetParam().height);
     g.store().setString("Difficulty", "Easy");

@@ -26,6 +26,11 @@ constexpr float kEntryText = 0.4f;
 // and the promotion panel shrink to the width.
 constexpr eng::Vec2 kPortraitContent{7.0f, 14.0f};  // at the entries' depth, 8 units away
 constexpr eng::Vec2 kPortraitEntry{5.8f, 1.05f};
+// Heights at the entries' depth; the title and Quit stay under the tallest banner (13 % of the view).
+constexpr float kPortraitTitleY = 4.7f;
+constexpr float kPortraitCubesY = 1.8f;
+constexpr float kPortraitFirstEntryY = -0.8f;
+constexpr float kPortraitPromotionY = -6.2f;
 
 // Panels are cards in the middle of the view; a shade behind each dims the menu and swallows every
 // tap that misses the card, so nothing behind an open panel can be pressed.
@@ -88,7 +93,7 @@ void setupMainMenu(eng::Engine& e) {
   if (img.particle >= 0)
     turn.portrait(layout::quad(e, "MenuCubesGlow", {3.9f, 0.1f, -9.5f}, {9, 9}, {0.35f, 0.55f, 1, 0.35f},
                                img.particle, nullptr, 0))
-        .at(0, 2.3f * 12.5f / 8);
+        .at(0, kPortraitCubesY * 12.5f / 8);
   auto& cubes = e.create("MenuCubes").at(3.9f, 0.1f, -7).turned(35, -50, 0);
   for (int i = 0; i < 27; ++i) {
     const int x = i % 3, y = i / 3 % 3, z = i / 9;
@@ -122,7 +127,7 @@ void setupMainMenu(eng::Engine& e) {
     main[i] = &layout::label(e, en.label, "", {kColumnX, en.y, kColumnZ}, kEntryText, nullptr, layout::kText);
     main[i]->box({kEntrySize.x / kEntryText, kEntrySize.y / kEntryText, 0.2f});
     // Upright: the entries in a wider column under the cubes.
-    const float py = -0.4f - 1.2f * static_cast<float>(i);
+    const float py = kPortraitFirstEntryY - 1.2f * static_cast<float>(i);
     turn.portrait(plate).at(0, py).sized(kPortraitEntry.x, kPortraitEntry.y);
     turn.portrait(*main[i]).at(0, py).boxed(kPortraitEntry.x / kEntryText, kPortraitEntry.y / kEntryText);
   }
@@ -224,13 +229,13 @@ void setupMainMenu(eng::Engine& e) {
   // Upright: title, cubes, entries and the two promotions side by side at the bottom. Places of
   // deeper objects are scaled out from the entries' depth, so they line up as drawn.
   turn.fitCamera(camera, kPortraitContent, 8);
-  turn.portrait(title).at(0, 5.5f);
-  turn.portrait(quit).sized(0.25f, 0.25f).rounded(0.125f);
-  turn.portrait(cubes).at(0, 2.3f * 10 / 8);
+  turn.portrait(title).at(0, kPortraitTitleY);
+  turn.portrait(quit).sized(0.25f, 0.25f).rounded(0.125f).anchored({1, 1}, {-0.2f, -0.72f});
+  turn.portrait(cubes).at(0, kPortraitCubesY * 10 / 8);
   for (eng::SceneObject* card : {&newGameBg, &difficultyBg, &optionsBg, &creditsBg})
     turn.fitToWidth(*card, kCardSize.x, 3 - kMenuPanelInView);
-  turn.portrait("MoreGamesButton").at(-1.85f * 10 / 8, -6.1f * 10 / 8).scaled({1.8f, 1.8f, 0});
-  turn.portrait("CrossPromoButton").at(1.85f * 10 / 8, -6.1f * 10 / 8).scaled({1.6f, 1.6f, 1});
+  turn.portrait("MoreGamesButton").at(-1.85f * 10 / 8, kPortraitPromotionY * 10 / 8).scaled({1.8f, 1.8f, 0});
+  turn.portrait("CrossPromoButton").at(1.85f * 10 / 8, kPortraitPromotionY * 10 / 8).scaled({1.6f, 1.6f, 1});
   if (eng::SceneObject* promo = e.find("CrossPromoBackground")) turn.fitToWidth(*promo, 3.6f, 3 - 0.2f);
   turn.apply(e);
 }
