@@ -25,7 +25,7 @@ class CubeLike : public eng::BehaviourOf<CubeLike> {
 };
 
 void addCamera(eng::Engine& e) {
-  auto& cam = e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0);
+  auto& cam = e.create(eng::kMainCameraName).at(0, 0, 3).turned(0, 180, 0);
   cam.camera = eng::Camera{};
 }
 

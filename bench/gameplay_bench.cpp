@@ -8,6 +8,7 @@
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/saved_keys.h"
 #include "game/gameplay/slot.h"
+#include "game/scenes/scene_names.h"
 #include "game/scenes/scenes.h"
 
 // Counts heap allocations while `counting` is set, to show that a frame of play makes none.
@@ -44,11 +45,11 @@ struct GameAt37 {
   GameAt37() {
     engine.screen().width = 1280;
     engine.screen().height = 720;
-    engine.addScene("Game", scenes::setupGame);
+    engine.addScene(std::string(scene_names::kGame), scenes::setupGame);
     runFirstRunStep(engine.store());
     startNewGame(engine.store(), "Easy");
     engine.store().setInt("SelectedLevel", 37);
-    engine.openScene("Game");
+    engine.openScene(scene_names::kGame);
     engine.applyPendingSceneLoad();
     engine.frame(kDt);
     loop = GameLoop::sceneInstance(engine);

@@ -5,6 +5,7 @@
 #include "engine/scene/engine.h"
 #include "game/game.h"
 #include "game/level_select/level_select_loop.h"
+#include "game/scenes/scene_names.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ struct FullLevels {
   FullLevels() {
     game::registerGame(engine);
     engine.store().setString("Difficulty", "Easy");
-    engine.openScene("LevelSelect");
+    engine.openScene(scene_names::kLevelSelect);
     engine.applyPendingSceneLoad();
     engine.frame(1.0f / 60);
     loop = engine.find("LevelSelectController")->get<LevelSelectLoop>();

@@ -12,7 +12,7 @@ struct BusyScene {
   eng::RenderAssets assets;
   BusyScene() {
     e.screen() = {1280, 720};
-    e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
+    e.create(eng::kMainCameraName).at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
     std::u32string ascii;
     for (char32_t c = 0x20; c < 0x7F; ++c) ascii.push_back(c);
     eng::FontAtlas font;

@@ -35,7 +35,6 @@ add_custom_target(web_assets DEPENDS ${WEB_FONTS} ${WEB_ICONS})
 
 # --- the game --------------------------------------------------------------------------------
 set(WEB_PRE_JS ${CMAKE_SOURCE_DIR}/src/engine/platform/web/web_pre.js)
-target_compile_definitions(cubetrio PRIVATE CUBETRIO_HAS_WEB=1)
 set_target_properties(cubetrio PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CUBETRIO_WEB_OUT}
   SUFFIX ".js"

@@ -13,32 +13,13 @@
 #include "engine/store/store_file.h"
 #include "engine/store/store_format.h"
 #include "fuzz_support.h"
+#include "tests/support/no_wait_file_ops.h"
 
 namespace {
 
 using eng::FaultyFileOps;
 using eng::FileOp;
 using Repeat = FaultyFileOps::Repeat;
-
-// The real calls without waiting for the disk, which would make each input take milliseconds.
-class FastOps : public eng::FileOps {
- public:
-  int open(const char* p, int f, mode_t m) override { return real().open(p, f, m); }
-  ssize_t read(int fd, void* b, size_t n) override { return real().read(fd, b, n); }
-  ssize_t write(int fd, const void* d, size_t n) override { return real().write(fd, d, n); }
-  int fsync(int) override { return 0; }
-  int close(int fd) override { return real().close(fd); }
-  int rename(const char* a, const char* b) override { return real().rename(a, b); }
-  int link(const char* a, const char* b) override { return real().link(a, b); }
-  int unlink(const char* p) override { return real().unlink(p); }
-  int mkdir(const char* p, mode_t m) override { return real().mkdir(p, m); }
-  int fstat(int fd, struct stat* st) override { return real().fstat(fd, st); }
-  int lstat(const char* p, struct stat* st) override { return real().lstat(p, st); }
-  int fsyncDir(const char*) override { return 0; }
-
- private:
-  static eng::FileOps& real() { return eng::posixFileOps(); }
-};
 
 struct Fault {
   FileOp op;
@@ -126,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // What loaded can be written and loads back the same, and the writer leaves no strays.
   if (store.size() == 0) return 0;
-  FastOps fast;
+  testsupport::NoWaitFileOps fast;  // without waiting for the disk, each input takes microseconds
   {
     eng::StoreWriter writer(path, eng::StoreWriter::Mode::Synchronous);
     writer.setFileOps(&fast);

@@ -1,10 +1,9 @@
 // Browser start-up: canvas and sound, pictures made on the page's one thread, then the browser's loop.
-#ifdef CUBETRIO_HAS_WEB
 #include "app/web_app.h"
 
 #include <utility>
 
-#include "app/app_assets.h"
+#include "app/command_line.h"
 #include "engine/audio/openal/openal_audio.h"
 #include "engine/platform/run_options.h"
 #include "engine/platform/web/web_page.h"
@@ -14,6 +13,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/scene/engine.h"
 #include "engine/services/ad_review_host.h"
+#include "game/assets/asset_maker.h"
 
 namespace app {
 
@@ -24,7 +24,7 @@ struct WebApp::Parts {
   eng::Engine& engine;
   eng::WebPage page;
   std::unique_ptr<eng::OpenAlAudio> audio;
-  AssetMaker maker;
+  assets::AssetMaker maker;
   eng::RenderAssets assets;
   std::unique_ptr<eng::GlesRenderer> renderer;
   eng::AdReviewOverlay overlay;  // the stand-ins' cards, drawn over the scene
@@ -44,16 +44,16 @@ bool WebApp::open(std::string& error) {
   return ok;
 }
 
-int WebApp::run(eng::AdReviewHost& services, const eng::RunOptions& o, eng::ScriptPlayer* script,
-                eng::WebStoreSink* store, std::string& error) {
-  int code = start(services, o, script, store, error);
+int WebApp::run(Session& session, eng::WebStoreSink* store) {
+  std::string error;
+  int code = start(session, store, error);
   eng::showStartFailure(error);
-  return code;
+  return Session::fail(code, error);
 }
 
 bool WebApp::openParts(std::string& error) {
   Parts& p = *parts_;
-  AssetOptions options;
+  assets::AssetOptions options;
   options.workerThreads = false;
   options.fontCandidates[0] = {kWebFontLatin};
   options.fontCandidates[1] = {kWebFontJapanese};
@@ -64,8 +64,7 @@ bool WebApp::openParts(std::string& error) {
   return true;
 }
 
-int WebApp::start(eng::AdReviewHost& services, const eng::RunOptions& o, eng::ScriptPlayer* script,
-                  eng::WebStoreSink* store, std::string& error) {
+int WebApp::start(Session& session, eng::WebStoreSink* store, std::string& error) {
   Parts& p = *parts_;
   // The pictures first, the context second: the page warms the graphics up meanwhile.
   if (!p.maker.installFirst(p.assets, error)) return 1;
@@ -80,14 +79,11 @@ int WebApp::start(eng::AdReviewHost& services, const eng::RunOptions& o, eng::Sc
   if (!p.renderer->init(error)) return 1;
   p.renderer->setOverlay(&p.overlay);
   eng::WebPage::Loop loop;
-  loop.script = script;
+  loop.frame.script = session.script();
+  loop.frame.drawEveryFrame = session.options().benchRender;
+  loop.frame.riders = session.riders(&p.overlay);
   loop.store = store;
-  loop.drawEveryFrame = o.benchRender;
-  loop.afterUpdate = [&services, &p](eng::Engine& e) {
-    if (services.pump(e.time().totalTime, e.screen().width, e.screen().height)) e.markChanged();
-    p.overlay = services.overlay();
-  };
-  loop.betweenFrames = [&p](eng::Engine& e) {
+  loop.frame.betweenFrames = [&p](eng::Engine& e) {
     // After the first frame is on screen: the Japanese atlas is the longest part of start-up.
     if (p.lateDone || p.page.stats().presented < 1) return;
     std::string late;
@@ -99,4 +95,3 @@ int WebApp::start(eng::AdReviewHost& services, const eng::RunOptions& o, eng::Sc
 }
 
 }  // namespace app
-#endif

@@ -4,31 +4,28 @@
 #include <string>
 
 namespace eng {
-class AdReviewHost;
 class Engine;
-class ScriptPlayer;
 class WebStoreSink;
-struct RunOptions;
 }  // namespace eng
 
 namespace app {
 
+class Session;
+
 // Contract: open() before the scenes are set up (they see the canvas's real size and the sound
 // device); run() makes the first pictures, starts the renderer and hands the loop to the browser:
-// it returns only with an error (code and one line), which the page then shows. The Japanese glyphs are baked
-// after the first frame has been drawn, so the first screen comes sooner.
+// it returns only with an error (code and one line on stderr), which the page then shows. The
+// Japanese glyphs are baked after the first frame has been drawn, so the first screen comes sooner.
 class WebApp {
  public:
   explicit WebApp(eng::Engine& engine);
   ~WebApp();
   bool open(std::string& error);
-  int run(eng::AdReviewHost& services, const eng::RunOptions& options, eng::ScriptPlayer* script,
-          eng::WebStoreSink* store, std::string& error);
+  int run(Session& session, eng::WebStoreSink* store);
 
  private:
   bool openParts(std::string& error);
-  int start(eng::AdReviewHost& services, const eng::RunOptions& options, eng::ScriptPlayer* script,
-            eng::WebStoreSink* store, std::string& error);
+  int start(Session& session, eng::WebStoreSink* store, std::string& error);
   struct Parts;
   std::unique_ptr<Parts> parts_;
 };

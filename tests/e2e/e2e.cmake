@@ -3,10 +3,12 @@ if(TARGET ctdesktop)
   find_program(XVFB_RUN xvfb-run)
   file(GLOB DESKTOP_TEST_SRC CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/*.cpp)
   list(FILTER DESKTOP_TEST_SRC EXCLUDE REGEX "empty_gles_window\\.cpp$")
-  add_executable(desktop_tests ${DESKTOP_TEST_SRC})
+  add_executable(desktop_tests ${DESKTOP_TEST_SRC} ${CMAKE_CURRENT_SOURCE_DIR}/sandbox/demo_scene.cpp)
+  target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(desktop_tests PRIVATE ctdesktop ctgame GTest::gtest_main)
-  target_compile_definitions(desktop_tests PRIVATE CUBETRIO_BINARY="$<TARGET_FILE:cubetrio>")
-  add_dependencies(desktop_tests cubetrio)
+  target_compile_definitions(desktop_tests PRIVATE CUBETRIO_BINARY="$<TARGET_FILE:cubetrio>"
+                                                   CUBETRIO_SANDBOX="$<TARGET_FILE:cubetrio_sandbox>")
+  add_dependencies(desktop_tests cubetrio cubetrio_sandbox)
 
   # A window that only clears: the yardstick for the game's memory use.
   add_executable(empty_gles_window ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/empty_gles_window.cpp)

@@ -10,6 +10,7 @@
 
 #include "engine/scene/engine.h"
 #include "game/game.h"
+#include "sandbox/demo_scene.h"
 #include "support.h"
 
 namespace {
@@ -19,9 +20,9 @@ struct Outcome {
   std::string output;  // stdout and stderr
 };
 
-Outcome run(const std::string& args, const std::string& env = "") {
+Outcome run(const std::string& args, const std::string& env = "", const char* binary = CUBETRIO_BINARY) {
   // The game runs as a player's would here: with whatever sound device the machine has, or none.
-  std::string cmd = "env -u ALSOFT_DRIVERS " + env + " " + CUBETRIO_BINARY + " " + args + " 2>&1";
+  std::string cmd = "env -u ALSOFT_DRIVERS " + env + " " + binary + " " + args + " 2>&1";
   Outcome r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -38,11 +39,12 @@ std::string writeScript(const std::string& name, const std::string& text) {
   return path;
 }
 
-// Where the demo scene's objects are drawn at 1280 x 720, from the engine's own camera math.
+// Where the sandbox's demo scene's objects are drawn at 1280 x 720, from the engine's own camera math.
 eng::Vec2 screenPoint(const char* object) {
   eng::Engine e;
   e.screen() = {1280, 720};
   game::registerGame(e);
+  e.addScene("Demo", sandbox::setupDemo);
   e.openScene("Demo");
   e.applyPendingSceneLoad();
   return *e.worldToScreen(e.find(object)->position());
@@ -65,11 +67,15 @@ struct Shot {
   }
 };
 
-Shot screenshot(const std::string& name, const std::string& extra = "") {
+// A screenshot by the game, or by the sandbox (the same window, renderer and input, with the demo
+// scene).
+Shot screenshot(const std::string& name, const std::string& extra = "",
+                const char* binary = CUBETRIO_BINARY) {
   std::string path = e2e::outputPath(name);
   std::remove(path.c_str());
   Outcome r =
-      run("--store " + e2e::outputPath("e2e-save.json") + " --seed 7 --screenshot " + path + " " + extra);
+      run("--store " + e2e::outputPath("e2e-save.json") + " --seed 7 --screenshot " + path + " " + extra, "",
+          binary);
   EXPECT_EQ(r.code, 0) << r.output;
   Shot s{e2e::readPng(path)};
   EXPECT_EQ(s.img.width, 1280) << r.output;
@@ -78,7 +84,7 @@ Shot screenshot(const std::string& name, const std::string& extra = "") {
 }
 
 TEST(EndToEnd, DemoSceneShowsItsCubeAndLabelOnTheBackground) {
-  Shot s = screenshot("e2e-demo-scene.png", "--scene Demo --frames 10");
+  Shot s = screenshot("e2e-demo-scene.png", "--scene Demo --frames 10", CUBETRIO_SANDBOX);
   ASSERT_FALSE(s.img.empty());
   eng::Rgba background = s.at({4, 4});
   // Not blank: the corners are background, the cube and its label are not.
@@ -95,9 +101,10 @@ TEST(EndToEnd, DemoSceneShowsItsCubeAndLabelOnTheBackground) {
 TEST(EndToEnd, ATapInTheWindowTurnsTheCubeThatIsDrawnThere) {
   std::string dump = e2e::outputPath("e2e-tap-state.json");
   std::string script = writeScript("e2e-tap.txt", "# taps where the cube is drawn\n5 tap-object DemoCube\n");
-  Shot before = screenshot("e2e-before-tap.png", "--scene Demo --frames 12");
+  Shot before = screenshot("e2e-before-tap.png", "--scene Demo --frames 12", CUBETRIO_SANDBOX);
   Shot after =
-      screenshot("e2e-after-tap.png", "--scene Demo --frames 12 --input " + script + " --dump-state " + dump);
+      screenshot("e2e-after-tap.png", "--scene Demo --frames 12 --input " + script + " --dump-state " + dump,
+                 CUBETRIO_SANDBOX);
   eng::Vec2 cube = screenPoint("DemoCube");
   int changed = 0;
   for (int dy = -30; dy <= 30; ++dy)
@@ -112,6 +119,50 @@ TEST(EndToEnd, ATapInTheWindowTurnsTheCubeThatIsDrawnThere) {
   EXPECT_EQ(state["statics"]["DemoCounter.presses"], 1);
 }
 
+// The front cube of level 1 at its start, where it is drawn at 1280 x 720.
+eng::Vec2 frontCubeOfLevel1() {
+  eng::Engine e;
+  e.screen() = {1280, 720};
+  game::registerGame(e);
+  e.store().setString("Difficulty", "Easy");
+  e.store().setInt("SelectedLevel", 1);
+  e.openScene("Game");
+  e.applyPendingSceneLoad();
+  e.frame(1.0f / 60);
+  eng::SceneObject* front = nullptr;
+  for (eng::SceneObject* c : e.find("MainObject")->children())
+    if (!front || c->position().z > front->position().z) front = c;
+  return *e.worldToScreen(front->position());
+}
+
+TEST(EndToEnd, ASelectedCubeShowsItsCueInAStillFrame) {
+  const eng::Vec2 p = frontCubeOfLevel1();
+  const std::string game =
+      "--scene Game --set-string Difficulty=Easy --set SelectedLevel=1 --no-prompts --frames 40";
+  const std::string dump = e2e::outputPath("e2e-cue-state.json");
+  char tap[64];
+  std::snprintf(tap, sizeof tap, "20 tap %d %d\n", static_cast<int>(p.x), static_cast<int>(p.y));
+  Shot plain = screenshot("e2e-no-cue.png", game);
+  Shot cue = screenshot("e2e-selection-cue.png",
+                        game + " --input " + writeScript("e2e-cue.txt", tap) + " --dump-state " + dump);
+  std::ifstream in(dump);
+  auto state = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(state.is_discarded());
+  EXPECT_EQ(state["statics"]["GameLoop.nextSelectedTile"], 1);
+  // The cue's warm white rim around the tapped cube, in no picture of a tile and not there before.
+  auto rim = [&](const Shot& s) {
+    int n = 0;
+    for (int dy = -70; dy <= 70; ++dy)
+      for (int dx = -70; dx <= 70; ++dx) {
+        const eng::Rgba c = s.at(p, dx, dy);
+        n += c.r > 235 && c.g > 215 && c.b > 150 && c.b + 25 < c.r;
+      }
+    return n;
+  };
+  EXPECT_LT(rim(plain), 40);
+  EXPECT_GT(rim(cue), 400) << "no rim around the cube at " << p.x << ", " << p.y;
+}
+
 TEST(EndToEnd, WithoutADisplayItSaysHowToRunInstead) {
   Outcome r = run("--frames 1", "-u DISPLAY -u WAYLAND_DISPLAY");
   EXPECT_EQ(r.code, 1);
@@ -124,6 +175,24 @@ TEST(EndToEnd, AScreenshotThatCannotBeWrittenFailsTheRun) {
   Outcome r = run("--frames 2 --screenshot /nonexistent-dir/x.png");
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.output.find("screenshot"), std::string::npos) << r.output;
+}
+
+// The bot in a window plays the same frames as the headless bot, and says which seed it played.
+TEST(EndToEnd, TheBotInAWindowPlaysAsHeadlessAndReportsItsSeed) {
+  const std::string common =
+      "--autoplay --scene Game --set SelectedLevel=0 --set-string Difficulty=Easy "
+      "--seed 6 --dt 0.0166667 --size 640x360 --store ";
+  std::string windowSave = e2e::outputPath("e2e-bot-window.json"),
+              headSave = e2e::outputPath("e2e-bot-head.json");
+  std::remove(windowSave.c_str());
+  std::remove(headSave.c_str());
+  Outcome window = run(common + windowSave + " --frames 3000");
+  Outcome headless = run("--headless " + common + headSave);
+  ASSERT_EQ(window.code, 0) << window.output;
+  ASSERT_EQ(headless.code, 0) << headless.output;
+  EXPECT_NE(window.output.find("seed=6 result=cleared"), std::string::npos) << window.output;
+  auto line = [](const std::string& out) { return out.substr(out.find("level=")); };
+  EXPECT_EQ(line(window.output), line(headless.output));
 }
 
 TEST(EndToEnd, AScriptNamingNothingInViewFailsWithItsLine) {
@@ -143,7 +212,8 @@ nlohmann::json readJson(const std::string& path) {
 }
 
 // The second start of the main menu asks for a rating: the card must be seen, and the tap it takes
-// must be the one that closes it, never one the menu under it also gets.
+// must be the one that closes it, never one the menu under it also gets. The state dump names the
+// card; with --no-prompts it never comes up and the first tap is the menu's.
 TEST(EndToEnd, TheReviewCardShowsOnTheSecondMenuStartAndATapClosesIt) {
   struct Case {
     const char* name;
@@ -151,12 +221,14 @@ TEST(EndToEnd, TheReviewCardShowsOnTheSecondMenuStartAndATapClosesIt) {
     int frames;
     bool cardUp;
     const char* menuState;
+    bool noPrompts = false;
   };
   const Case cases[] = {
       {"up", "", 60, true, "IDLE"},
       {"tapped", "61 tap-object NewGameButtonText\n", 70, false, "IDLE"},
       {"tapped-twice", "61 tap-object NewGameButtonText\n66 tap-object NewGameButtonText\n", 72, false,
        "NEWGAME"},
+      {"kept-away", "61 tap-object NewGameButtonText\n", 70, false, "NEWGAME", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,6 +243,7 @@ TEST(EndToEnd, TheReviewCardShowsOnTheSecondMenuStartAndATapClosesIt) {
                        std::to_string(c.frames) + " --screenshot " + shot + " --dump-state " + state +
                        " --dump-store " + store;
     if (*c.script) args += " --input " + writeScript("e2e-review.txt", c.script);
+    if (c.noPrompts) args += " --no-prompts";
     Outcome r = run(args);
     ASSERT_EQ(r.code, 0) << r.output;
     Shot s{e2e::readPng(shot)};
@@ -186,7 +259,9 @@ TEST(EndToEnd, TheReviewCardShowsOnTheSecondMenuStartAndATapClosesIt) {
       }
     EXPECT_EQ(gold > 300, c.cardUp) << gold;
     EXPECT_EQ(readJson(store)["REVIEW"], 2);
-    EXPECT_EQ(readJson(state)["statics"]["MenuLoop.mainMenuState"], c.menuState);
+    const nlohmann::json dumped = readJson(state);
+    EXPECT_EQ(dumped["statics"]["MenuLoop.mainMenuState"], c.menuState);
+    EXPECT_EQ(dumped["overScene"]["card"], c.cardUp ? nlohmann::json("review") : nlohmann::json(nullptr));
   }
 }
 

@@ -87,6 +87,52 @@ TEST_F(GlesRendererTest, CubesAreDrawnWherePickingFindsThem) {
   EXPECT_LT(c.r, 255);
 }
 
+TEST_F(GlesRendererTest, ACubeIsDrawnAtItsCubeSizeWherePickingFindsIt) {
+  auto& big = cube("Big", {0, 0, -10});
+  big.visual.cubeSize = {2, 2, 2};
+  big.box({2, 2, 2});
+  draw("renderer-cube-size.png");
+  // Inside the 2-unit box and outside the unit cube the renderer would draw without it.
+  for (float x : {-0.9f, 0.9f}) {
+    EXPECT_FALSE(isClear(atWorld({x, 0, -9}))) << x;
+    EXPECT_EQ(e.pick(*e.worldToScreen({x, 0, -9})), &big) << x;
+  }
+  EXPECT_TRUE(isClear(atWorld({1.2f, 0, -9})));
+  EXPECT_EQ(e.pick(*e.worldToScreen({1.2f, 0, -9})), nullptr);
+}
+
+TEST_F(GlesRendererTest, AHighlightedCubeShowsABrightRimOnEveryFaceItShows) {
+  auto& plain = cube("Plain", {3, 0, -10});
+  auto& lit = cube("Lit", {-3, 0, -10});
+  for (eng::SceneObject* c : {&plain, &lit}) {
+    c->visual.tint = {0.35f, 0.35f, 0.35f, 1};
+    c->visual.cubeSize = {3, 3, 3};
+    c->turned(20, 30, 0);
+  }
+  lit.visual.highlight = true;
+  draw("renderer-cube-highlight.png");
+  auto brightness = [](eng::Rgba p) { return p.r + p.g + p.b; };
+  // Near the edge of the front face (0.46 of its half-width from the middle is inside the rim) the
+  // highlighted cube is far brighter; its face stays a picture with a little more light.
+  const eng::Quat turn = eng::euler(20, 30, 0);
+  for (eng::Vec3 local : {eng::Vec3{1.38f, 0, 1.5f}, eng::Vec3{0, -1.38f, 1.5f}}) {
+    const eng::Rgba p = atWorld(plain.position() + eng::rotate(turn, local));
+    const eng::Rgba l = atWorld(lit.position() + eng::rotate(turn, local));
+    EXPECT_GT(brightness(l), brightness(p) + 300) << local.x << "," << local.y;
+    EXPECT_GT(l.r, 220);
+  }
+  const eng::Rgba pc = atWorld(plain.position() + eng::rotate(turn, {0, 0, 1.5f}));
+  const eng::Rgba lc = atWorld(lit.position() + eng::rotate(turn, {0, 0, 1.5f}));
+  EXPECT_GT(brightness(lc), brightness(pc));
+  EXPECT_LT(brightness(lc), 3 * 235);
+  // Taken off again, it draws as the plain cube does.
+  lit.visual.highlight = false;
+  draw();
+  EXPECT_LT(std::abs(brightness(atWorld(lit.position() + eng::rotate(turn, {1.38f, 0, 1.5f}))) -
+                     brightness(atWorld(plain.position() + eng::rotate(turn, {1.38f, 0, 1.5f})))),
+            40);
+}
+
 TEST_F(GlesRendererTest, InactiveAndInvisibleObjectsAreNotDrawn) {
   auto& hidden = cube("Hidden", {0, 0, -10});
   hidden.setVisible(false);

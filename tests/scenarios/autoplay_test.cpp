@@ -13,13 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/drawn_shape.h"
 #include "engine/scene/engine.h"
 #include "game/autoplay/autoplay_bot.h"
 #include "game/autoplay/autoplay_result.h"
+#include "game/autoplay/sight.h"
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/saved_keys.h"
 #include "game/gameplay/slot.h"
 #include "game/scenes/scenes.h"
+#include "tests/support/game_statics.h"
 
 namespace {
 
@@ -27,16 +30,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 class AutoplayTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    // The statics outlive this engine; leave no handle into it behind.
-    GameLoop::selectedTile1.reset();
-    GameLoop::selectedTile2.reset();
-    GameLoop::cubeSelectSound.reset();
-    GameLoop::cubeRemoveSound.reset();
-    GameLoop::failedSound.reset();
-    Slot::slots.fill(eng::Ref{});
-    Slot::m20.reset();
-  }
+  void TearDown() override { testsupport::resetGameStatics(); }
 
   // A fresh game at `difficulty`, level `level`, on a 16:9 screen; runs the scene's first frame.
   void open(const std::string& difficulty, int level, uint64_t seed) {
@@ -128,6 +122,24 @@ TEST_P(AutoplayPickingTest, BrokenPickingRemovesNoCube) {
   EXPECT_EQ(bot.result().feeds, 10);
 }
 
+// Where each cube's collision box is the box it is drawn as, aiming at what shows of a cube
+// always picks it: the bot's mis-pick count measures how far drawing and picking disagree.
+TEST_F(AutoplayTest, NeverMisPicksWhereBoxesAreTheDrawnCubes) {
+  for (int level : {6, 22}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    bot = autoplay::Bot{};
+    open("Easy", level, 1);
+    owned->forEachObject([](eng::SceneObject& o) {
+      const auto drawn = eng::drawnBox(o);
+      if (o.collider && drawn && drawn->kind == eng::VisualKind::Cube)
+        o.collider = eng::BoxCollider{drawn->center, drawn->halfExtents * 2, true};
+    });
+    play(900);
+    EXPECT_EQ(bot.result().result, "cleared");
+    EXPECT_EQ(bot.result().mispicks, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sabotages, AutoplayPickingTest,
     ::testing::Values(Sabotage{"CollidersDisabled", [](eng::SceneObject& o) { o.collider->enabled = false; }},
@@ -135,6 +147,42 @@ INSTANTIATE_TEST_SUITE_P(
                                [](eng::SceneObject& o) { o.setLayer(eng::kIgnorePickingLayer); }},
                       Sabotage{"CollidersRemoved", [](eng::SceneObject& o) { o.collider.reset(); }}),
     [](const ::testing::TestParamInfo<Sabotage>& i) { return std::string(i.param.name); });
+
+// Level 1 at Hard, seed 1, played at 0.8 s a press once stalled with one stack cube left and four
+// cubes waiting: the bot made triples of the copies the feed kept bringing (-30 a loop) and pressed
+// the watch for twenty minutes, never tapping the stack cube that ends the level. The fixture is
+// that end game: four cubes fed by the watch, then all but one or two stack cubes taken away.
+TEST_F(AutoplayTest, FinishesTheLevelWithOneOrTwoStackCubesLeft) {
+  struct Case {
+    int left;
+    float interval;
+  };
+  for (const Case c : {Case{1, 0.8f}, Case{2, 0.8f}, Case{1, 1.5f}, Case{2, 1.5f}, Case{1, 0.35f}}) {
+    SCOPED_TRACE(std::to_string(c.left) + " left at " + std::to_string(c.interval) + " s a press");
+    autoplay::Settings s;
+    s.interval = c.interval;
+    bot = autoplay::Bot(s);
+    open("Hard", 1, 1);
+    for (int fed = 0; fed < 4; ++fed) {
+      auto watch = owned->worldToScreen(owned->find("Watch")->position());
+      ASSERT_TRUE(watch);
+      owned->input().touchEvent(0, eng::TouchPhase::Began, *watch);
+      owned->frame(kDt);
+      owned->input().touchEvent(0, eng::TouchPhase::Ended, *watch);
+      owned->frame(kDt);
+    }
+    eng::SceneObject* stack = owned->find("MainObject");
+    for (int i = c.left; i < stack->childCount(); ++i) owned->destroy(*stack->child(i));
+    owned->frame(kDt);
+    int waiting = 0;
+    for (const eng::Ref& r : Slot::slots) waiting += r ? 1 : 0;
+    ASSERT_EQ(waiting, 4);
+    ASSERT_EQ(stackCount(), c.left);
+    play(600);
+    EXPECT_EQ(bot.result().result, "cleared");
+    EXPECT_LT(bot.result().seconds, 120);
+  }
+}
 
 TEST_F(AutoplayTest, GivesUpAtItsCap) {
   autoplay::Settings s;
@@ -158,20 +206,68 @@ TEST_F(AutoplayTest, KeepsItsPaceBetweenPresses) {
   EXPECT_GE(bot.result().taps, 5);
 }
 
+// The bot sees by the drawn shapes: a cube partly behind a nearer one is aimed at where it shows,
+// one wholly behind it or off the screen is not aimed at at all.
+TEST(AutoplaySight, AimsAtWhatShowsOfACube) {
+  eng::Engine e;
+  e.addScene("Look", [](eng::Engine& en) {
+    en.create("Main Camera").at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
+    auto cube = [&](const char* name, eng::Vec3 at) {
+      auto& c = en.create(name).at(at.x, at.y, at.z).box();
+      c.visual.kind = eng::VisualKind::Cube;
+    };
+    cube("Front", {0, 0, -8});
+    cube("Behind", {0.7f, 0, -10});
+    cube("Hidden", {0, 0, -12});
+    cube("Away", {50, 0, -10});
+  });
+  e.openScene("Look");
+  e.applyPendingSceneLoad();
+  e.frame(kDt);
+  autoplay::Sight sight;
+  sight.look(e);
+  struct Row {
+    const char* name;
+    bool shows;
+  };
+  for (const Row r : {Row{"Front", true}, Row{"Behind", true}, Row{"Hidden", false}, Row{"Away", false}}) {
+    SCOPED_TRACE(r.name);
+    eng::SceneObject* o = e.find(r.name);
+    eng::Vec2 p;
+    ASSERT_EQ(sight.aim(*o, p), r.shows);
+    if (!r.shows) {
+      EXPECT_EQ(sight.visibleShare(*o), 0);
+      continue;
+    }
+    // Boxes as big as the drawn cubes: the aimed point picks the cube aimed at.
+    EXPECT_EQ(e.pick(p), o) << p.x << "," << p.y;
+  }
+  EXPECT_GT(sight.visibleShare(*e.find("Front")), 0.99f);
+  const float behind = sight.visibleShare(*e.find("Behind"));
+  EXPECT_GT(behind, 0.2f);
+  EXPECT_LT(behind, 0.8f);
+  eng::Vec2 front;
+  ASSERT_TRUE(sight.aim(*e.find("Front"), front));
+  EXPECT_NEAR(front.x, 640, 1);
+  EXPECT_NEAR(front.y, 360, 1);
+}
+
 TEST(AutoplayResultLine, FormsTheReportLine) {
   struct Case {
     autoplay::Result r;
     const char* line;
   };
   const Case cases[] = {
-      {{3, "Easy", 7, "cleared", 1200, 54.34, 45, 6, 7},
-       "level=3 difficulty=Easy seed=7 result=cleared score=1200 seconds=54.3 taps=45 turns=6 feeds=7"},
-      {{44, "Hard", 18446744073709551615ull, "failed", -20, 0.05, 0, 0, 11},
+      {{3, "Easy", 7, "cleared", 1200, 54.34, 45, 6, 7, 2},
+       "level=3 difficulty=Easy seed=7 result=cleared score=1200 seconds=54.3 taps=45 turns=6 feeds=7 "
+       "mispicks=2"},
+      {{44, "Hard", 18446744073709551615ull, "failed", -20, 0.05, 0, 0, 11, 0},
        "level=44 difficulty=Hard seed=18446744073709551615 result=failed score=-20 seconds=0.1 taps=0 "
-       "turns=0 feeds=11"},
+       "turns=0 feeds=11 mispicks=0"},
       // A value never breaks the line into more pairs or columns than it has.
-      {{0, "Very Hard,=", 1, "", 0, 0, 0, 0, 0},
-       "level=0 difficulty=Very_Hard__ seed=1 result=- score=0 seconds=0.0 taps=0 turns=0 feeds=0"},
+      {{0, "Very Hard,=", 1, "", 0, 0, 0, 0, 0, 0},
+       "level=0 difficulty=Very_Hard__ seed=1 result=- score=0 seconds=0.0 taps=0 turns=0 feeds=0 "
+       "mispicks=0"},
   };
   for (const Case& c : cases) EXPECT_EQ(autoplay::formatResultLine(c.r), c.line);
 }
@@ -225,7 +321,7 @@ class LevelReportTest : public ::testing::Test {
 };
 
 const char* const kHeader[] = {"level",   "difficulty", "seed",  "result", "score",
-                               "seconds", "taps",       "turns", "feeds"};
+                               "seconds", "taps",       "turns", "feeds",  "mispicks"};
 const char* const kRuns[][3] = {{"0", "Easy", "1"}, {"0", "Easy", "2"}, {"0", "Hard", "1"},
                                 {"0", "Hard", "2"}, {"3", "Easy", "1"}, {"3", "Easy", "2"},
                                 {"3", "Hard", "1"}, {"3", "Hard", "2"}};

@@ -206,6 +206,24 @@ TEST_F(Controls, SwipeEndingWhilePausedTurnsNothingAndLeavesSwipeIdle) {
   EXPECT_EQ(MainObjectArrow::horRot, 3);
 }
 
+// A swipe the platform cancels (a system gesture, a call) turns nothing, and its movement does not
+// linger for the next plain tap to turn the stack by.
+TEST_F(Controls, CanceledSwipeTurnsNothingAndTheNextTapTurnsNothing) {
+  e.input().touchEvent(0, eng::TouchPhase::Began, {400, 600});
+  frames(1);
+  e.input().touchEvent(0, eng::TouchPhase::Moved, {500, 600});
+  frames(1);
+  EXPECT_TRUE(Swipe::isSwipe);
+  e.input().touchEvent(0, eng::TouchPhase::Canceled, {500, 600});
+  frames(1);
+  EXPECT_FALSE(Swipe::isSwipe);
+  EXPECT_EQ(MainObjectArrow::horRot, 3);
+  swipe({400, 600}, {400, 600}, 0);
+  EXPECT_EQ(MainObjectArrow::horRot, 3);
+  EXPECT_EQ(MainObjectArrow::vertRot, 0);
+  EXPECT_FALSE(Swipe::isSwipe);
+}
+
 TEST_F(Controls, TwoFingersLeaveTheSwipeUntouched) {
   e.input().touchEvent(0, eng::TouchPhase::Began, {300, 200});
   e.input().touchEvent(1, eng::TouchPhase::Began, {900, 200});

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/gameplay/gameplay_statics.h"
-#include "gameplay_fixture.h"
+#include "tests/support/gameplay_fixture.h"
 
 namespace gameplay_test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "game/controls/main_object_arrow.h"
 #include "game/gameplay/data/level_table.h"
-#include "gameplay_fixture.h"
+#include "tests/support/gameplay_fixture.h"
 
 namespace gameplay_test {
 namespace {

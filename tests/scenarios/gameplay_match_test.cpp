@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "game/gameplay/pulse_cube.h"
-#include "gameplay_fixture.h"
+#include "tests/support/gameplay_fixture.h"
 
 namespace gameplay_test {
 namespace {
@@ -43,21 +43,20 @@ struct MatchCase {
   int startScore;
   const char* picks;  // in tap order, 's' stack cube, 'c' container cube; the last is C
   int endScore;
-  bool scoreEffect;         // one "ScoreExplosion" ...
-  eng::Vec3 scoreEffectAt;  // ... here
+  bool scoreEffect;  // one "ScoreExplosion", on the score
 };
 
 const MatchCase kMatches[] = {
-    {"three stack cubes", 1024, 768, 0, "sss", 300, true, {-3.0f, 5.7f, 0.5f}},
+    {"three stack cubes", 1024, 768, 0, "sss", 300, true},
     // C scores first and still finds 25; S1 and S2 follow: 25, 15, 5, 5.
-    {"three container cubes from 25", 1024, 768, 25, "ccc", 5, true, {-3.3f, 5.7f, 0.5f}},
+    {"three container cubes from 25", 1024, 768, 25, "ccc", 5, true},
     // The last cube finds exactly 10: still charged.
-    {"three container cubes from 30", 1024, 768, 30, "ccc", 0, true, {-3.3f, 5.7f, 0.5f}},
-    {"container cube last while below 10", 1024, 768, 0, "ssc", 200, false, {}},
+    {"three container cubes from 30", 1024, 768, 30, "ccc", 0, true},
+    {"container cube last while below 10", 1024, 768, 0, "ssc", 200, false},
     // C (stack) +100 first, so S1 (container) finds 105: 105, 95, 195. Any other order differs.
-    {"order is C, S1, S2", 1024, 768, 5, "css", 195, true, {-3.0f, 5.7f, 0.5f}},
+    {"order is C, S1, S2", 1024, 768, 5, "css", 195, true},
     // On a square screen the containers rest inside |x| < 9: stack effects, container score.
-    {"container cubes on a narrow screen", 1000, 1000, 25, "ccc", 5, true, {-3.3f, 5.7f, 0.5f}},
+    {"container cubes on a narrow screen", 1000, 1000, 25, "ccc", 5, true},
 };
 
 class MatchScoreTest : public MatchTest, public ::testing::WithParamInterface<MatchCase> {};
@@ -89,7 +88,12 @@ TEST_P(MatchScoreTest, ScoresEachCubeByWhereItStoodAndPlaysItsEffects) {
   for (int k = 0; k < c; ++k) EXPECT_EQ(place(k), nullptr) << "place " << k << " freed";
   EXPECT_EQ(count("ScoreExplosion-clone-"), m.scoreEffect ? 1 : 0);
   if (m.scoreEffect) {
-    EXPECT_EQ(effectsAt("ScoreExplosion", m.scoreEffectAt), 1);
+    // It plays where the score is drawn, just in front of it, so it is seen.
+    const eng::Vec3 score = engine.find("ScoreGUI")->position();
+    EXPECT_EQ(effectsAt("ScoreExplosion", {score.x, score.y, score.z + 0.05f}), 1);
+    auto p = engine.worldToScreen(score);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_TRUE(p->x > 0 && p->y > 0 && p->x < m.width && p->y < m.height) << p->x << ", " << p->y;
   }
   int p100 = 0, m10 = 0;
   for (eng::Vec3 p : at) {

@@ -1,6 +1,6 @@
 // A finished level: what is stored, what is built next, and the last level.
 #include "game/gameplay/data/level_table.h"
-#include "gameplay_fixture.h"
+#include "tests/support/gameplay_fixture.h"
 
 namespace gameplay_test {
 namespace {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <set>
 
-#include "gameplay_fixture.h"
+#include "tests/support/gameplay_fixture.h"
 
 namespace gameplay_test {
 namespace {

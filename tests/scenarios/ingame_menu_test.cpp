@@ -12,8 +12,9 @@
 #include "game/scenes/layout.h"
 #include "game/startup/soundtrack.h"
 #include "game/texts/game_texts.h"
-#include "gameplay_fixture.h"
-#include "harness.h"
+#include "tests/support/game_statics.h"
+#include "tests/support/gameplay_fixture.h"
+#include "tests/support/harness.h"
 
 namespace gameplay_test {
 namespace {
@@ -784,15 +785,7 @@ const QuitPath kQuitPaths[] = {
 
 class QuitPathTest : public ::testing::TestWithParam<QuitPath> {
  protected:
-  void TearDown() override {
-    GameLoop::selectedTile1.reset();
-    GameLoop::selectedTile2.reset();
-    GameLoop::cubeSelectSound.reset();
-    GameLoop::cubeRemoveSound.reset();
-    GameLoop::failedSound.reset();
-    Slot::slots.fill(eng::Ref{});
-    Slot::m20.reset();
-  }
+  void TearDown() override { testsupport::resetGameStatics(); }
   void frame() {
     game.frames(1);
     if (seen.empty() || seen.back() != game.engine.sceneName()) seen.push_back(game.engine.sceneName());

@@ -13,7 +13,7 @@
 #include "engine/platform/script.h"
 #include "game/gameplay/data/level_table.h"
 #include "game/level_select/level_select_loop.h"
-#include "harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/assets/fonts.h"
 #include "game/main_menu/menu_loop.h"
 #include "game/texts/main_menu_texts.h"
-#include "harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/platform/state_dump.h"
 #include "game/main_menu/menu_loop.h"
 #include "game/startup/scene_flow.h"
-#include "harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../unit/oam_recording_sdk.h"
 #include "game/monetization/review_handler.h"
-#include "monetization_fixture.h"
+#include "tests/support/monetization_fixture.h"
+#include "tests/support/oam_recording_sdk.h"
 
 namespace {
 

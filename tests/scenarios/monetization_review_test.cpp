@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/monetization/review_handler.h"
-#include "monetization_fixture.h"
+#include "tests/support/monetization_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/monetization/cross_promo.h"
 #include "game/monetization/pulse_more_games.h"
 #include "game/monetization/store_links.h"
-#include "monetization_fixture.h"
+#include "tests/support/monetization_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "game/gameplay/game_loop.h"
 #include "game/main_menu/menu_loop.h"
-#include "harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

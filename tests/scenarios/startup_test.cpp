@@ -5,7 +5,7 @@
 #include "game/scenes/scene_images.h"
 #include "game/startup/help_loop.h"
 #include "game/startup/scene_flow.h"
-#include "harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/math/vec.h"
 
@@ -27,6 +28,13 @@ class InputGate {
   // True when the event is taken and must not reach the game.
   virtual bool takeTouch(int id, TouchPhase phase, Vec2 position) = 0;
   virtual bool takeKey(Key key, bool down) = 0;
+
+  // What is up over the scene now, as a scripted run's state dump reports it.
+  struct Showing {
+    std::string_view card;  // the kind of the card taking the input ("review", ...), or empty
+    bool banner = false;    // a banner strip is on screen (it takes only the presses on it)
+  };
+  virtual Showing showing() const { return {}; }
 };
 
 class Input {
@@ -43,6 +51,7 @@ class Input {
   void pointerMoved(Vec2 position);
   // Every touch and key event passes the gate first (scripted runs included).
   void setGate(InputGate* gate) { gate_ = gate; }
+  const InputGate* gate() const { return gate_; }
   // The window or page lost or regained focus (hidden, iconified, switched away).
   void focusEvent(bool focused) { nextFocused_ = focused; }
   void clear();
@@ -60,7 +69,6 @@ class Input {
   bool keyPressed(Key k) const { return pressed_[static_cast<size_t>(k)]; }
   // Down at any moment of this frame: a press and release between two frames still counts.
   bool escapeDown() const { return keyDown(Key::Escape) || keyPressed(Key::Escape); }
-  bool anyTouchDown() const { return count_ > 0; }
   bool focused() const { return focused_; }
   bool focusLost() const { return focusLost_; }  // lost during this frame
 

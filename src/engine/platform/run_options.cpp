@@ -54,6 +54,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.autoplay = true;
     else if (a == "--web")
       o.web = true;
+    else if (a == "--no-prompts")
+      o.noPrompts = true;
     else if (a == "--store") {
       if (!value(o.storePath)) return false;
     } else if (a == "--input") {
@@ -167,7 +169,8 @@ std::string runOptionsHelp(const std::string& p) {
          "  --dump-state FILE      write the game state as JSON after the last frame\n"
          "  --dump-store FILE      write the store as JSON after the last frame\n"
          "  --screenshot FILE      write a PNG of the last frame (needs a display)\n"
-         "  --bench-render         measure drawing and print the figures\n"
+         "  --no-prompts           no review card and no interstitial ad in this run\n"
+         "  --bench-render         draw every frame, changed or not (the page's benchmark)\n"
          "  --autoplay             let the bot play the level (with --headless: print its result)\n"
          "  --soak SECONDS         random input through every scene, checking invariants\n"
          "  --character-table [IN OUT]  list each distinct character of IN once into OUT\n";

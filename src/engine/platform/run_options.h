@@ -23,6 +23,7 @@ struct RunOptions {
   std::string dumpState;
   std::string dumpStore;
   std::string screenshot;
+  bool noPrompts = false;  // no review card, no interstitial (a run that does not test them)
   int width = 1280, height = 720;
   bool sizeGiven = false;
   bool fullscreen = false;

@@ -5,11 +5,41 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/render/drawn_shape.h"
 #include "engine/scene/engine.h"
 
 namespace eng {
 
 using nlohmann::json;
+
+namespace {
+
+json vec(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+
+json box(Vec3 center, Vec3 halfExtents) {
+  return {{"center", vec(center)}, {"halfExtents", vec(halfExtents)}};
+}
+
+// What is up over the scene, as the input gate in front of the game sees it.
+json overScene(const Engine& engine) {
+  const InputGate* gate = engine.input().gate();
+  const InputGate::Showing s = gate ? gate->showing() : InputGate::Showing{};
+  return {{"card", s.card.empty() ? json(nullptr) : json(std::string(s.card))}, {"banner", s.banner}};
+}
+
+json playingSources(const Engine& engine) {
+  json out = json::array();
+  engine.forEachObject([&](SceneObject& o) {
+    if (!o.audio || !o.audioPlaying()) return;
+    out.push_back(
+        {{"name", o.name()}, {"path", objectPath(o)}, {"clip", o.audio->clip}, {"loop", o.audio->loop}});
+  });
+  return out;
+}
+
+}  // namespace
 
 std::string objectPath(const SceneObject& o) {
   std::string p = o.name();
@@ -49,7 +79,6 @@ std::string dumpState(const Engine& engine) {
   j["screen"] = {engine.screen().width, engine.screen().height};
   json objects = json::array();
   engine.forEachObject([&](SceneObject& o) {
-    if (!o.active()) return;
     json e;
     e["name"] = o.name();
     e["path"] = objectPath(o);
@@ -60,23 +89,32 @@ std::string dumpState(const Engine& engine) {
     Vec3 s = o.localScale();
     e["position"] = {p.x, p.y, p.z};
     e["rotation"] = {q.x, q.y, q.z, q.w};
-    e["scale"] = {s.x, s.y, s.z};
+    e["scale"] = vec(s);
     if (auto sp = engine.worldToScreen(p))
       e["screen"] = {sp->x, sp->y};
     else
       e["screen"] = nullptr;
-    if (o.label) e["text"] = o.label->text;
-    if (o.collider && o.collider->enabled) {
+    if (o.label) {
+      e["text"] = o.label->text;
+      e["font"] = o.label->font;
+    }
+    if (o.collider) {
+      e["collider"] = box(o.collider->center, o.collider->size * 0.5f);
+      e["collider"]["enabled"] = o.collider->enabled;
       // The face of the box a finger meets, in pixels from the bottom-left, and whether a press at
       // its middle reaches this very object (nothing in front of it takes the tap).
       Rect r;
-      if (pressFace(engine, o, r)) {
+      if (o.active() && o.collider->enabled && pressFace(engine, o, r)) {
         e["pressRect"] = {r.x0, r.y0, r.x1, r.y1};
         e["pressable"] = engine.pick({(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f}) == &o;
       } else {
         e["pressRect"] = nullptr;
         e["pressable"] = false;
       }
+    }
+    if (auto d = drawnBox(o)) {
+      e["drawn"] = box(d->center, d->halfExtents);
+      e["drawn"]["kind"] = d->kind == VisualKind::Cube ? "cube" : "quad";
     }
     json b = json::array();
     for (auto& beh : o.behaviours())
@@ -91,6 +129,9 @@ std::string dumpState(const Engine& engine) {
     statics[name] = v.is_discarded() ? json(nullptr) : v;
   }
   j["statics"] = std::move(statics);
+  j["overScene"] = overScene(engine);
+  j["audio"] = playingSources(engine);
+  j["log"] = const_cast<Engine&>(engine).log().lines();
   return j.dump(1);
 }
 

@@ -93,7 +93,6 @@ class AssetCache {
   // $XDG_CACHE_HOME/cubetrio, else $HOME/.cache/cubetrio, else "" (no cache).
   static std::string defaultDirectory();
 
-  const std::string& directory() const { return dir_; }
   bool enabled() const { return !dir_.empty(); }
   std::string path(std::string_view name) const;
 

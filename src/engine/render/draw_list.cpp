@@ -236,15 +236,15 @@ void DrawListBuilder::build(const Engine& engine, const RenderAssets& assets, Fr
     if (!(cube || quad || text || fx) || !o.visible() || !o.active()) return;
     const Mat4 m = o.worldMatrix();
     if (cube) {
-      Vec3 p = column(m, 3);
-      float reach = column(m, 0).length() + column(m, 1).length() + column(m, 2).length();
+      const Vec3 p = column(m, 3), edge = o.visual.cubeSize;
+      const Vec3 ax = column(m, 0) * edge.x, ay = column(m, 1) * edge.y, az = column(m, 2) * edge.z;
+      float reach = ax.length() + ay.length() + az.length();
       float depth = dot(p - eye_, forward_);
       if (depth > -reach) {
         CubeInstance ci;
-        for (int r = 0; r < 3; ++r) {
-          float* row = r == 0 ? ci.row0 : (r == 1 ? ci.row1 : ci.row2);
-          put4(row, m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3));
-        }
+        put4(ci.row0, ax.x, ay.x, az.x, p.x);
+        put4(ci.row1, ax.y, ay.y, az.y, p.y);
+        put4(ci.row2, ax.z, ay.z, az.z, p.z);
         int img = o.visual.image;
         if (img < 0 || img >= static_cast<int>(rects.size())) img = plain;
         if (img >= 0) {
@@ -254,7 +254,7 @@ void DrawListBuilder::build(const Engine& engine, const RenderAssets& assets, Fr
           put4(ci.uv, -1, -1, -1, -1);  // no picture: the tint alone
         }
         const Color& t = o.visual.tint;
-        put4(ci.tint, t.r, t.g, t.b, t.a);
+        put4(ci.tint, t.r, t.g, t.b, o.visual.highlight ? 1.0f : 0.0f);
         cubeOrder_.push_back({depth, static_cast<uint32_t>(cubeScratch_.size())});
         cubeScratch_.push_back(ci);
       }

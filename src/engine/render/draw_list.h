@@ -31,9 +31,9 @@ class Engine;
 class SceneObject;
 
 struct CubeInstance {
-  float row0[4], row1[4], row2[4];  // local-to-world matrix, by rows (last column: translation)
+  float row0[4], row1[4], row2[4];  // unit cube to world, by rows (last column: translation)
   float uv[4];                      // picture rect in the cube atlas: u0 v0 u1 v1
-  float tint[4];
+  float tint[4];                    // rgb; a: 1 for a highlighted cube, else 0 (cubes are opaque)
 };
 static_assert(sizeof(CubeInstance) == 80);
 

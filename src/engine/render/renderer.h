@@ -6,11 +6,18 @@ namespace eng {
 
 class Engine;
 
+// A frame is gather() then draw(); the frame loop skips draw() when gather() saw no change.
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
-  // Draws the loaded scene as seen by its main camera into the current framebuffer.
-  virtual void drawFrame(Engine& engine) = 0;
+  // Collects what the main camera sees; true when it differs from the frame drawn last.
+  virtual bool gather(const Engine& engine) = 0;
+  // Draws what gather() collected into the current framebuffer.
+  virtual void draw() = 0;
+  void drawFrame(const Engine& engine) {
+    gather(engine);
+    draw();
+  }
   // Writes the last drawn frame as a PNG; false when this back end cannot.
   virtual bool screenshot(const std::string& path) {
     (void)path;
@@ -18,10 +25,11 @@ class RenderBackend {
   }
 };
 
-// Draws nothing; counts frames so tests can see the loop ran.
+// Draws nothing; counts frames so tests can see the loop ran. Every frame counts as changed.
 class NullRenderer final : public RenderBackend {
  public:
-  void drawFrame(Engine&) override { ++frames_; }
+  bool gather(const Engine&) override { return true; }
+  void draw() override { ++frames_; }
   int frames() const { return frames_; }
 
  private:

@@ -30,7 +30,7 @@ struct Camera {
 
 enum class VisualKind : uint8_t {
   None,
-  Cube,  // unit cube showing `image` (a tile picture index) on every face
+  Cube,  // box of edges `cubeSize` showing `image` (a tile picture index) on every face
   Quad,  // rectangle of `size` in the object's x/y plane, tinted, optionally showing `image`
 };
 
@@ -41,6 +41,8 @@ struct Visual {
   Vec2 size{1, 1};
   float cornerRadius = 0;  // quads: rounded corners, in the quad's units
   int order = 0;           // quads: draw order among overlapping transparent quads
+  Vec3 cubeSize{1, 1, 1};  // cubes: edge lengths in the object's own units, before its scale
+  bool highlight = false;  // cubes: drawn with the selection cue (a bright rim and a glow)
 };
 
 using FontId = int;

@@ -362,12 +362,13 @@ bool Engine::deliverPressBegin(SceneObject& o, uint64_t pressId) {
   for (auto& d : delivered_)
     if (d.pressId == pressId && d.objectId == o.id_) return false;
   delivered_.push_back({pressId, o.id_});
-  bool any = false;
+  bool any = false, endTaker = false;
   // A handler may remove its own or another behaviour of the object, which closes the gap in the
   // list: step on only while the behaviour just called is still where it was.
   size_t n = o.behaviours_.size();
   for (size_t i = 0; i < n && i < o.behaviours_.size();) {
     Behaviour* b = o.behaviours_[i].get();
+    if (b && (b->callbacks() & kOnPressEnd) && callable(b)) endTaker = true;
     if (b && (b->callbacks() & kOnPressBegin) && callable(b)) {
       any = true;
       b->onPressBegin();
@@ -377,7 +378,8 @@ bool Engine::deliverPressBegin(SceneObject& o, uint64_t pressId) {
     else
       --n;
   }
-  if (!any) log().write("[engine] press-begin found no receiver on " + o.name_);
+  // Buttons and cubes act when the press ends: only an object deaf to both is worth a line.
+  if (!any && !endTaker) log().write("[engine] press-begin found no receiver on " + o.name_);
   return any;
 }
 
@@ -454,7 +456,7 @@ SceneObject* Engine::mainCamera() const {
   SceneObject* best = nullptr;
   for (SceneObject* o : order_)
     if (o && o->camera && o->active() && !o->destroying_) {
-      if (o->name_ == "Main Camera") {
+      if (o->name_ == kMainCameraName) {
         best = o;
         break;
       }

@@ -1,6 +1,9 @@
 // The engine: scene objects, scenes, time, input, picking, the store and services, and the frame.
 //
-// One frame, in this order (see Engine::update and Engine::endFrame):
+// One frame, in this order, the same on every platform (FrameLoop in
+// engine/platform/frame_loop.h runs it for the desktop window, the browser page and headless runs):
+//   0. platform input: the window's or page's events are queued; the input script's events of
+//      this frame; the riders' input (the autoplay bot's presses, the soak's random input);
 //   1. input: queued platform events become the frame's touch list and keys;
 //   2. scene start: onSceneStart for every behaviour not yet started (repeated until none is left,
 //      so objects cloned by a start are started too) — no other callback comes before it;
@@ -10,11 +13,16 @@
 //      press began on when that press ends; an object gets at most one press-begin per press, however
 //      it is delivered;
 //   5. routines, then onFrame for every active, started behaviour; particle effects advance;
-//   6. (the platform draws)
-//   7. destroys requested during the frame take effect (onDestroy, children first), behaviours
+//   6. the riders after the update: the ad and review host is pumped (its cards are part of what is
+//      drawn), then the bot looks at the outcome;
+//   7. the platform draws and presents, unless it cannot be seen or nothing changed;
+//   8. destroys requested during the frame take effect (onDestroy, children first), behaviours
 //      removed during the frame are freed;
-//   8. a pending scene load takes effect;
-//   9. the saved store is handed to its writer when it changed.
+//   9. a pending scene load takes effect;
+//  10. the saved store is handed to its writer when it changed;
+//  11. the platform's work between frames (late assets), the riders' checks, then a requested
+//      quit ends the run.
+// update() is steps 1 to 5 and endFrame() steps 8 to 10; the rest is FrameLoop's.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -38,6 +46,8 @@ namespace eng {
 // The suffix every clone's name gets: seven characters, so callers can strip it again.
 inline constexpr std::string_view kCloneSuffix = "-clone-";
 static_assert(kCloneSuffix.size() == 7);
+// The object whose camera the scene is seen and picked through (mainCamera()).
+inline constexpr std::string_view kMainCameraName = "Main Camera";
 
 struct Time {
   float frameTime = 0;   // seconds since the previous frame
@@ -69,6 +79,8 @@ class StoreSink {
  public:
   virtual ~StoreSink() = default;
   virtual void persist(const SavedStore& store) = 0;
+  // Waits until everything handed over is safe (written, or copied to the browser's storage).
+  virtual void finish() {}
 };
 
 class Engine {
@@ -115,7 +127,7 @@ class Engine {
 
   // --- frame ---------------------------------------------------------------------------------
   void update(float dt);  // steps 1 to 5
-  void endFrame();        // steps 7 to 9
+  void endFrame();        // steps 8 to 10
   void frame(float dt) {
     update(dt);
     endFrame();

@@ -31,8 +31,7 @@ class SceneObject {
   Engine& engine() const { return *engine_; }
   uint32_t id() const { return id_; }
 
-  // Active flag of the object itself, and whether it and every ancestor are active.
-  bool activeSelf() const { return active_; }
+  // Whether the object and every ancestor are active.
   bool active() const;
   void setActive(bool a);
   // Renderer visibility: whether the object's visual or label is drawn (picking is unaffected).

@@ -37,6 +37,21 @@ bool AdReviewHost::cardUp() const {
          (standInReview_ && standInReview_->card().visible);
 }
 
+void AdReviewHost::keepPromptsAway() {
+  if (standInAds_) standInAds_->setNoFill(AdType::Interstitial, true);
+  if (standInReview_) standInReview_->setCardShown(false);
+}
+
+InputGate::Showing AdReviewHost::showing() const {
+  Showing s;
+  if (standInAds_ && standInAds_->interstitialCard().visible)
+    s.card = standInAds_->interstitialCard().type == AdType::RewardedVideo ? "rewardedVideo" : "interstitial";
+  else if (standInReview_ && standInReview_->card().visible)
+    s.card = "review";
+  s.banner = standInAds_ && standInAds_->bannerVisible();
+  return s;
+}
+
 AdReviewOverlay AdReviewHost::overlay() const {
   AdReviewOverlay o;
   if (standInAds_) {

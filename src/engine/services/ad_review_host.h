@@ -46,12 +46,18 @@ class AdReviewHost : public InputGate {
 
   // True while a full-screen ad or the review card is up.
   bool cardUp() const;
+  // For scripted runs that do not test them: no interstitial ever loads and the review flow
+  // completes without its card, as when the network has no ad and the store decides not to ask.
+  // Banners and rewarded videos stay as they are. Only the stand-ins can be told so.
+  void keepPromptsAway();
   AdReviewOverlay overlay() const;
 
   // The input gate: called with every touch or key event before it reaches the engine's input.
   // Returns true when the event is taken (the engine must then not see it).
   bool takeTouch(int id, TouchPhase phase, Vec2 position) override;
   bool takeKey(Key key, bool down) override;
+  // The card up ("interstitial", "rewardedVideo" or "review") and the banner, for the state dump.
+  Showing showing() const override;
   // Passes the event on to `input` unless the gate takes it.
   // For an input without this host as its gate: passes the event on unless taken. An input that
   // has the host as its gate (Input::setGate) needs neither.

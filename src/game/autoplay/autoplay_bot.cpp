@@ -2,9 +2,14 @@
 #include "game/autoplay/autoplay_bot.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
+#include "engine/render/drawn_shape.h"
 #include "game/gameplay/game_loop.h"
+#include "game/gameplay/select_cube.h"
+#include "game/scenes/scene_names.h"
+#include "game/states.h"
 
 namespace autoplay {
 
@@ -22,6 +27,10 @@ constexpr int kFewPlacesLeft = 5;
 // Costs of a plan, roughly in hundredths of a second of a person's time: a tap, a turn (a press and
 // the wait for the stack to settle), and the weight of each container cube used.
 constexpr int kTapCost = 35, kTurnCost = 120, kContainerCost = 8, kContainerBonus = 60;
+// With this many stack cubes left the level is one or two triples from its end: a triple that
+// takes a stack cube beats any other, however many turns it needs, since waiting cubes used instead
+// only bring the next feed (-10 or -20 a cube) while the stack stays.
+constexpr int kEndGameStack = 2, kFinishBonus = 10000;
 // After pressing the watch, wait this long (or until the fed cube shows) before pressing it again.
 constexpr float kWatchWait = 2.0f;
 // The stack counts as still when it turns less than this between two frames (1 - |cos(angle/2)|).
@@ -136,14 +145,14 @@ void Bot::finish(eng::Engine& e, const char* result) {
 void Bot::afterUpdate(eng::Engine& e) {
   if (finished()) return;
   if (!started_) {
-    if (e.sceneName() == "Game" && GameLoop::gameState == "GAMEPLAY") startPlay(e);
+    if (e.sceneName() == scene_names::kGame && GameLoop::gameState == kGameplay) startPlay(e);
     return;
   }
-  if (GameLoop::gameState != "GAMEPAUSED") return;
+  if (GameLoop::gameState != kGamePaused) return;
   const std::string& panel = GameLoop::inGameMenuState;
-  if (panel == "SUCCESS" || panel == "LASTLEVELDONE")
+  if (panel == kPanelSuccess || panel == kPanelLastLevelDone)
     finish(e, "cleared");
-  else if (panel == "FAILED")
+  else if (panel == kPanelFailed)
     finish(e, "failed");
 }
 
@@ -166,7 +175,7 @@ void Bot::beforeFrame(eng::Engine& e) {
     finish(e, "timeout");
     return;
   }
-  if (GameLoop::gameState != "GAMEPLAY") return;
+  if (GameLoop::gameState != kGameplay) return;
 
   // What is in reach is judged only on a stack that stands still, as a player waits for a turn.
   if (eng::SceneObject* m = mainObject_.get()) {
@@ -181,31 +190,19 @@ void Bot::beforeFrame(eng::Engine& e) {
   act(e);
 }
 
-bool Bot::tapPoint(const eng::Engine& e, eng::SceneObject& o, eng::Vec2& out) const {
-  const eng::Vec3 centre = o.position();
-  auto tryAt = [&](eng::Vec3 w) {
-    auto p = e.worldToScreen(w);
-    if (!p || !inside(e.screen(), *p) || e.pick(*p) != &o) return false;
-    out = *p;
-    return true;
-  };
-  if (tryAt(centre)) return true;
-  // A cube half hidden behind another still shows a face: try the middle of each face turned to
-  // the camera.
-  const eng::SceneObject* cam = e.mainCamera();
-  if (!cam || !o.collider) return false;
-  const eng::Vec3 toCamera = cam->position() - centre;
-  const eng::Quat r = o.rotation();
-  const eng::Vec3 s = o.lossyScale();
-  const eng::Vec3 half = mul(o.collider->size, s) * 0.5f;
-  const eng::Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  const float extent[3] = {half.x, half.y, half.z};
-  for (int a = 0; a < 3; ++a) {
-    eng::Vec3 n = rotate(r, axes[a]);
-    if (dot(n, toCamera) < 0) n = -n;
-    if (tryAt(centre + rotate(r, o.collider->center) + n * (0.9f * extent[a]))) return true;
-  }
-  return false;
+bool Bot::tapPoint(const eng::Engine& e, const eng::SceneObject& o, eng::Vec2& out) const {
+  if (sight_.aim(o, out)) return true;
+  if (eng::drawnBox(o)) return false;  // drawn, and hidden or off the screen
+  // Something that draws nothing of its own: where its centre is.
+  auto p = e.worldToScreen(o.position());
+  if (!p || !inside(e.screen(), *p)) return false;
+  out = *p;
+  return true;
+}
+
+bool Bot::blocked(const eng::SceneObject& o) const {
+  auto it = blocked_.find(o.id());
+  return it != blocked_.end() && (it->second & (1u << orientationIndex(hor_, vert_)));
 }
 
 void Bot::lookAtContainers(eng::Engine& e, bool countDying) {
@@ -228,7 +225,7 @@ void Bot::lookAtContainers(eng::Engine& e, bool countDying) {
     t.type = type;
     t.container = true;
     // Every waiting cube takes a place, tappable or not; only tappable ones carry a point.
-    if (countDying || !tapPoint(e, o, t.point)) t.object = nullptr;
+    if (countDying || blocked(o) || !tapPoint(e, o, t.point)) t.object = nullptr;
     containers_.push_back(t);
   });
   newestContainerId_ = newest;
@@ -249,7 +246,7 @@ void Bot::lookAtStack(eng::Engine& e) {
     Known& k = known_[static_cast<size_t>(it->second)];
     k.seenFrom = static_cast<uint16_t>(k.seenFrom & ~bit);
     Target t;
-    if (!tapPoint(e, *c, t.point)) continue;
+    if (blocked(*c) || !tapPoint(e, *c, t.point)) continue;
     k.seenFrom |= bit;
     t.object = c;
     t.type = k.type;
@@ -265,46 +262,75 @@ bool Bot::isSelected(const eng::SceneObject* o) const {
   return false;
 }
 
-void Bot::noteTap(const Target& t) {
-  // The pick rule as a player learns it: a third alike removes all three, another picture starts over.
-  if (selCount_ > 0 && t.type == selType_) {
+void Bot::noteTap(eng::SceneObject* cube, int type) {
+  // The pick rule as a player learns it: a picked cube again changes nothing, a third alike
+  // removes all three, another picture starts over.
+  if (isSelected(cube)) return;
+  if (selCount_ > 0 && type == selType_) {
     if (selCount_ == 2) {
       selCount_ = 0;
       selType_ = 0;
       return;
     }
-    selected_[1] = t.object;
+    selected_[1] = cube;
     selCount_ = 2;
     return;
   }
-  selected_[0] = t.object;
-  selType_ = t.type;
+  selected_[0] = cube;
+  selType_ = type;
   selCount_ = 1;
 }
 
-void Bot::press(eng::Engine& e, eng::Vec2 p) {
+eng::SceneObject* Bot::press(eng::Engine& e, eng::Vec2 p, const eng::SceneObject* aimed) {
+  // What the press will pick: the stack stands still and the engine picks at this very point.
+  eng::SceneObject* picked = e.pick(p);
   e.input().touchEvent(kTouchId, eng::TouchPhase::Began, p);
   pressDown_ = true;
   pressPoint_ = p;
   ++result_.taps;
   lastAction_ = e.time().sceneTime;
+  if (aimed && picked != aimed) {
+    ++result_.mispicks;
+    blocked_[aimed->id()] |= static_cast<uint16_t>(1u << orientationIndex(hor_, vert_));
+    blockedStack_ = stackCount_;
+    blockedWaiting_ = static_cast<int>(containers_.size());
+  }
+  return picked;
+}
+
+void Bot::notePicked(eng::SceneObject* picked) {
+  if (!picked) return;
+  for (int m = 0; m < kMoves; ++m)
+    if (picked == arrows_[static_cast<size_t>(m)].get()) {
+      const int next = applyMove(orientationIndex(hor_, vert_), m);
+      hor_ = next / 3;
+      vert_ = next % 3;
+      settling_ = true;
+      return;
+    }
+  if (picked == watch_.get()) {
+    watchPressedAt_ = lastAction_;
+    return;
+  }
+  const int type = tileType(picked->name());
+  if (type > 0 && picked->get<SelectCube>()) noteTap(picked, type);
 }
 
 void Bot::turn(eng::Engine& e, Move m) {
   const int mi = static_cast<int>(m);
   eng::Vec2 p;
   eng::SceneObject* arrow = arrows_[static_cast<size_t>(mi)].get();
-  if (arrow && tapPoint(e, *arrow, p)) {
-    press(e, p);
-  } else {
-    // A cube in front of the button: the keyboard presses the same button.
-    static constexpr eng::Key keys[] = {eng::Key::Left, eng::Key::Right, eng::Key::Up, eng::Key::Down};
-    keyDown_ = static_cast<int>(keys[mi]);
-    e.input().keyEvent(keys[mi], true);
-    ++result_.taps;
-    lastAction_ = e.time().sceneTime;
-  }
   ++result_.turns;
+  if (arrow && tapPoint(e, *arrow, p)) {
+    notePicked(press(e, p, arrow));
+    return;
+  }
+  // A cube in front of the button: the keyboard presses the same button.
+  static constexpr eng::Key keys[] = {eng::Key::Left, eng::Key::Right, eng::Key::Up, eng::Key::Down};
+  keyDown_ = static_cast<int>(keys[mi]);
+  e.input().keyEvent(keys[mi], true);
+  ++result_.taps;
+  lastAction_ = e.time().sceneTime;
   const int next = applyMove(orientationIndex(hor_, vert_), mi);
   hor_ = next / 3;
   vert_ = next % 3;
@@ -315,8 +341,24 @@ void Bot::act(eng::Engine& e) {
   const float now = e.time().sceneTime;
   // One look per interval, whether or not it ends in a press.
   lastAction_ = now;
+  sight_.look(e);
   lookAtContainers(e, false);
   lookAtStack(e);
+  if (!blocked_.empty() &&
+      (stackCount_ != blockedStack_ || static_cast<int>(containers_.size()) != blockedWaiting_)) {
+    // Cubes came or went since the mis-picks: what hid those cubes may be gone, so look again. A
+    // stack cube is hidden only by the stack, a waiting cube moves up when another goes.
+    if (stackCount_ != blockedStack_) {
+      blocked_.clear();
+    } else {
+      for (auto it = blocked_.begin(); it != blocked_.end();)
+        it = knownById_.count(it->first) ? std::next(it) : blocked_.erase(it);
+    }
+    blockedStack_ = stackCount_;
+    blockedWaiting_ = static_cast<int>(containers_.size());
+    lookAtContainers(e, false);
+    lookAtStack(e);
+  }
   for (int i = 0; i < selCount_; ++i) {
     const eng::SceneObject* s = selected_[static_cast<size_t>(i)].get();
     if (!s || s->destroying()) selCount_ = 0;
@@ -325,7 +367,9 @@ void Bot::act(eng::Engine& e) {
 
   const int cur = orientationIndex(hor_, vert_);
   const int freePlaces = kPlaces - static_cast<int>(containers_.size());
-  const bool fewPlaces = freePlaces <= kFewPlacesLeft;
+  const bool endGame = stackCount_ <= kEndGameStack;
+  // Near the end, freeing places is not worth a stack cube: the level ends when the stack does.
+  const bool fewPlaces = freePlaces <= kFewPlacesLeft && !endGame;
 
   int selectedContainers = 0;
   for (int i = 0; i < selCount_; ++i)
@@ -350,6 +394,31 @@ void Bot::act(eng::Engine& e) {
         if (!containerHere) containerHere = &c;
         ++nContainer;
       }
+    if (endGame) {
+      // Stack cubes of this picture seen from another view, and the nearest such view.
+      int nFarStack = 0, farView = -1;
+      for (const Known& k : known_) {
+        const eng::SceneObject* c = k.cube.get();
+        if (k.type != t || k.seenFrom == 0 || (k.seenFrom & (1u << cur))) continue;
+        if (!c || c->destroying() || isSelected(c)) continue;
+        ++nFarStack;
+        for (int o = 0; o < kOrientations; ++o)
+          if ((k.seenFrom & (1u << o)) && (farView < 0 || kPaths.dist[cur][o] < kPaths.dist[cur][farView]))
+            farView = o;
+      }
+      if (nStack + nFarStack > 0) {
+        const int fromStack = need < nStack + nFarStack ? need : nStack + nFarStack;
+        const int fromContainers = need - fromStack;
+        if (nContainer < fromContainers) continue;
+        const int turns = nStack > 0 ? 0 : kPaths.dist[cur][farView];
+        const int cost = need * kTapCost + turns * kTurnCost + fromContainers * kContainerCost - kFinishBonus;
+        if (cost >= bestCost) continue;
+        bestCost = cost;
+        bestTap = nStack > 0 ? stackHere : nullptr;
+        bestMove = nStack > 0 ? -1 : kPaths.first[cur][farView];
+        continue;
+      }
+    }
     // Cubes of this picture seen from other orientations: the nearest few, by arrow presses.
     int far[3] = {0, 0, 0}, farOrientation = -1, nFar = 0;
     const int stillNeeded = need - nStack - nContainer;
@@ -399,18 +468,23 @@ void Bot::act(eng::Engine& e) {
   }
 
   if (bestTap) {
-    Target t = *bestTap;
-    press(e, t.point);
-    noteTap(t);
+    const Target t = *bestTap;
+    notePicked(press(e, t.point, t.object));
     return;
   }
   if (bestMove >= 0) {
     turn(e, static_cast<Move>(bestMove));
     return;
   }
-  // Nothing known in reach: look from the nearest orientation not seen since cubes last went.
+  // Nothing known in reach: look from the nearest orientation not seen since cubes last went
+  // (near the end, once every stack cube left has been seen, only a feed can help).
+  bool allSeen = endGame;
+  for (const Known& k : known_) {
+    const eng::SceneObject* c = k.cube.get();
+    if (allSeen && c && !c->destroying() && k.seenFrom == 0) allSeen = false;
+  }
   int explore = -1;
-  for (int o = 0; o < kOrientations; ++o)
+  for (int o = 0; o < kOrientations && !allSeen; ++o)
     if (lookedAt_[static_cast<size_t>(o)] != stackCount_ &&
         (explore < 0 || kPaths.dist[cur][o] < kPaths.dist[cur][explore]))
       explore = o;
@@ -421,10 +495,7 @@ void Bot::act(eng::Engine& e) {
   // Seen everything: only a fed cube can help, so bring it now rather than wait for it.
   if (freePlaces >= 1 && now - watchPressedAt_ >= kWatchWait) {
     eng::Vec2 p;
-    if (eng::SceneObject* w = watch_.get(); w && tapPoint(e, *w, p)) {
-      press(e, p);
-      watchPressedAt_ = now;
-    }
+    if (eng::SceneObject* w = watch_.get(); w && tapPoint(e, *w, p)) notePicked(press(e, p, w));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/scene/engine.h"
 #include "game/autoplay/autoplay_result.h"
+#include "game/autoplay/sight.h"
 
 namespace autoplay {
 
@@ -17,18 +18,22 @@ struct Settings {
   float capSeconds = 20 * 60.0f;
 };
 
-// What the bot knows is what a player sees: where cubes are drawn (worldToScreen), which cube a tap
-// at a point would reach (engine picking, so a covered cube cannot be tapped), the cubes waiting at
-// the sides, the pictures (cube names) and the score label. It acts only through engine.input():
-// a touch pressed in one frame and released in the next, or an arrow key when an arrow button is
-// covered. It reads GameLoop::gameState / inGameMenuState only to know that play is on or that a
-// result panel is up.
+// What the bot knows is what a player sees: the drawn cubes and buttons, each hiding what lies
+// behind it (Sight, from the drawn shapes, never the collision boxes), the cubes waiting at the
+// sides, the pictures (cube names) and the score label. It aims as a finger does, at the middle of
+// what shows of a cube's face, and learns what its tap picked as a player sees the pick light up:
+// a tap that picks another object (or none) is a mis-pick, counted in the result, and the bot does
+// not aim at that cube from that view again until the cubes around it change. It acts only through
+// engine.input(): a touch pressed in one frame and released in the next, or an arrow key when an
+// arrow button is covered. It reads GameLoop::gameState / inGameMenuState only to know that play is
+// on or that a result panel is up.
 //
 // Each turn it picks a triple it can reach, preferring stack cubes (+100) and using container cubes
 // when few places are left; it remembers which cubes it saw from which of the twelve orientations,
 // so a triple may be picked across turns (a selection survives turning); it turns the stack with
 // the arrows when nothing useful is in view and presses the watch when it has looked everywhere and
-// only a fed cube can help.
+// only a fed cube can help. With one or two stack cubes left, a triple that takes a stack cube
+// comes before any other: the level ends when they go, and each further feed costs points.
 //
 // Drive it from any frame loop: beforeFrame() before the engine's update, afterUpdate() between the
 // update and the end of the frame. Per frame it compares one rotation; the scan of the cubes runs
@@ -69,15 +74,20 @@ class Bot {
   void act(eng::Engine& e);
   void lookAtContainers(eng::Engine& e, bool countDying);
   void lookAtStack(eng::Engine& e);
-  bool tapPoint(const eng::Engine& e, eng::SceneObject& o, eng::Vec2& out) const;
-  void press(eng::Engine& e, eng::Vec2 p);
+  bool tapPoint(const eng::Engine& e, const eng::SceneObject& o, eng::Vec2& out) const;
+  // Presses at p, aimed at `aimed`; returns what the press picks.
+  eng::SceneObject* press(eng::Engine& e, eng::Vec2 p, const eng::SceneObject* aimed);
+  // The bot's models after a tap that picked `picked`: its selection, or the turn of an arrow.
+  void notePicked(eng::SceneObject* picked);
+  bool blocked(const eng::SceneObject& o) const;
   void turn(eng::Engine& e, Move m);
   bool isSelected(const eng::SceneObject* o) const;
-  void noteTap(const Target& t);
+  void noteTap(eng::SceneObject* cube, int type);
   int readScore() const;
 
   Settings settings_;
   Result result_;
+  Sight sight_;
   bool started_ = false;
   float startTime_ = 0;
   float lastAction_ = -1e9f;
@@ -107,6 +117,11 @@ class Bot {
   int stackCount_ = 0;
   uint32_t newestContainerId_ = 0;
   float watchPressedAt_ = -1e9f;
+
+  // Cubes whose tap picked something else, by the view it came from (bit o: orientation o); cleared
+  // whenever a cube comes or goes, since what hid them may have moved.
+  std::unordered_map<uint32_t, uint16_t> blocked_;
+  int blockedStack_ = -1, blockedWaiting_ = -1;
 
   // The bot's own selection, as its taps made it: type and the cubes picked (0..2).
   int selType_ = 0;

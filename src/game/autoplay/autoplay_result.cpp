@@ -22,10 +22,11 @@ std::string token(const std::string& v) {
 std::string formatResultLine(const Result& r) {
   const std::string difficulty = token(r.difficulty), result = token(r.result);
   char buf[256];
-  std::snprintf(
-      buf, sizeof buf,
-      "level=%d difficulty=%s seed=%" PRIu64 " result=%s score=%d seconds=%.1f taps=%d turns=%d feeds=%d",
-      r.level, difficulty.c_str(), r.seed, result.c_str(), r.score, r.seconds, r.taps, r.turns, r.feeds);
+  std::snprintf(buf, sizeof buf,
+                "level=%d difficulty=%s seed=%" PRIu64
+                " result=%s score=%d seconds=%.1f taps=%d turns=%d feeds=%d mispicks=%d",
+                r.level, difficulty.c_str(), r.seed, result.c_str(), r.score, r.seconds, r.taps, r.turns,
+                r.feeds, r.mispicks);
   return buf;
 }
 

@@ -17,9 +17,12 @@ struct Result {
   int taps = 0;        // every press the bot made: cubes, arrows and the watch
   int turns = 0;       // arrow presses (and arrow keys when an arrow could not be tapped)
   int feeds = 0;       // container cubes that came in during the level
+  // Taps aimed at the middle of what shows of one object that picked another (or nothing).
+  int mispicks = 0;
 };
 
-// "level=3 difficulty=Easy seed=7 result=cleared score=1200 seconds=54.3 taps=45 turns=6 feeds=7":
+// "level=3 difficulty=Easy seed=7 result=cleared score=1200 seconds=54.3 taps=45 turns=6 feeds=7
+// mispicks=0":
 // space-separated key=value pairs in this order, seconds with one decimal. scripts/level-report
 // turns these lines into the CSV columns of the same names and order.
 std::string formatResultLine(const Result& r);

@@ -1,14 +1,28 @@
-// The bot rides on the headless loop's hooks; the loop itself knows nothing of it.
+// The bot rides in the frame loop's riders; the loop itself knows nothing of it.
 #include "game/autoplay/autoplay_run.h"
 
 #include "engine/scene/engine.h"
 #include "game/autoplay/autoplay_bot.h"
+#include "game/scenes/scene_names.h"
 
 namespace autoplay {
 
+void rideAlong(Bot& bot, eng::FrameRiders& riders) {
+  auto before = riders.beforeFrame;
+  riders.beforeFrame = [&bot, before](eng::Engine& e, int frame) {
+    if (before) before(e, frame);
+    bot.beforeFrame(e);
+  };
+  auto after = riders.afterUpdate;
+  riders.afterUpdate = [&bot, after](eng::Engine& e) {
+    if (after) after(e);
+    bot.afterUpdate(e);
+  };
+}
+
 int runHeadless(eng::Engine& engine, const eng::RunOptions& options, uint64_t seed, eng::ScriptPlayer* script,
-                eng::RenderBackend* renderer, eng::HeadlessHooks hooks, std::string& error, std::FILE* out) {
-  if (engine.sceneName() != "Game") {
+                eng::RenderBackend* renderer, eng::FrameRiders hooks, std::string& error, std::FILE* out) {
+  if (engine.sceneName() != scene_names::kGame) {
     error =
         "--autoplay plays a level: add --scene Game (with --set SelectedLevel=N --set-string "
         "Difficulty=Easy)";
@@ -19,16 +33,7 @@ int runHeadless(eng::Engine& engine, const eng::RunOptions& options, uint64_t se
   Bot bot(settings);
   bot.result().seed = seed;
 
-  auto before = hooks.beforeFrame;
-  hooks.beforeFrame = [&bot, before](eng::Engine& e, int frame) {
-    if (before) before(e, frame);
-    bot.beforeFrame(e);
-  };
-  auto after = hooks.afterUpdate;
-  hooks.afterUpdate = [&bot, after](eng::Engine& e) {
-    if (after) after(e);
-    bot.afterUpdate(e);
-  };
+  rideAlong(bot, hooks);
   // The bot's own cap counts play time; this one also ends a run in which play never starts.
   const double limit = static_cast<double>(settings.capSeconds) + 60.0;
   auto keep = hooks.keepRunning;

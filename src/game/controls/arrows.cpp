@@ -3,6 +3,7 @@
 
 #include "game/controls/main_object_arrow.h"
 #include "game/gameplay/game_loop.h"
+#include "game/states.h"
 
 namespace arrow_steps {
 
@@ -19,7 +20,7 @@ int down(int v) {
   return v == 0 ? 2 : (v == 1 || v == 2) ? 0 : v;
 }
 bool playing() {
-  return GameLoop::gameState == "GAMEPLAY";
+  return GameLoop::gameState == kGameplay;
 }
 
 }  // namespace arrow_steps

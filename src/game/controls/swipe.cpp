@@ -1,4 +1,6 @@
-// The ended phase's own position is not used: the last movement decides the swipe.
+// The ended phase's own position is not used: the last movement decides the swipe. A canceled
+// touch (a system gesture, a call) ends the gesture without turning: were it kept, the next plain
+// tap would end a "swipe" of stale movement and turn the stack.
 #include "game/controls/swipe.h"
 
 #include "game/controls/arrows.h"
@@ -22,8 +24,13 @@ void Swipe::onFrame() {
       if (dy > 2 * m) MainObjectArrow::vertRot = arrow_steps::up(MainObjectArrow::vertRot);
       if (dy < -2 * m) MainObjectArrow::vertRot = arrow_steps::down(MainObjectArrow::vertRot);
     }
-    startPos = {0, 0};
-    endPos = {0, 0};
-    isSwipe = false;
+    reset();
   }
+  if (t.phase == eng::TouchPhase::Canceled) reset();
+}
+
+void Swipe::reset() {
+  startPos = {0, 0};
+  endPos = {0, 0};
+  isSwipe = false;
 }

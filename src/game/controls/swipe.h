@@ -13,4 +13,8 @@ class Swipe : public eng::BehaviourOf<Swipe> {
   eng::Vec2 endPos;
 
   void onFrame() override;
+
+ private:
+  // Back to idle: no movement recorded, both positions at (0, 0).
+  void reset();
 };

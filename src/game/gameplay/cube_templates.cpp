@@ -21,3 +21,8 @@ eng::SceneObject* CubeTemplates::byPath(const eng::Engine& engine, std::string_v
   }
   return engine.find(path);
 }
+
+void fitForContainer(eng::SceneObject& cube) {
+  cube.visual.cubeSize = {kContainerCubeEdge, kContainerCubeEdge, kContainerCubeEdge};
+  if (cube.collider) cube.collider->size = cube.visual.cubeSize;
+}

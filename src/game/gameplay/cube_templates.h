@@ -8,6 +8,15 @@
 
 inline constexpr int kTileTypes = 27;
 inline constexpr std::string_view kCubeTemplatePrefix = "AllCubes/";
+// The edge of a cube as drawn and as picked, in a grid cell of 2: a thin seam between neighbours,
+// so the stack reads as one solid and every cube is a wide target for a finger.
+inline constexpr float kCubeEdge = 1.9f;
+// A container cube's edge, drawn and picked: five places stand 1.8 apart, so even a selected cube
+// pulsing at full size keeps clear of its neighbours and of the HUD's top corners.
+inline constexpr float kContainerCubeEdge = 1.4f;
+
+// Gives a cube fed into a container its container size, as drawn and as picked.
+void fitForContainer(eng::SceneObject& cube);
 
 class CubeTemplates {
  public:

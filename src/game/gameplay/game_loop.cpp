@@ -11,15 +11,11 @@
 #include "game/gameplay/saved_keys.h"
 #include "game/gameplay/slot.h"
 #include "game/monetization/oam.h"
+#include "game/states.h"
 #include "game/texts/game_texts.h"
 #include "game/texts/localized.h"
 
 namespace {
-
-constexpr std::string_view kGameplay = "GAMEPLAY";
-constexpr std::string_view kLevelFinished = "LEVELFINISHED";
-constexpr std::string_view kGameFailed = "GAMEFAILED";
-constexpr std::string_view kGamePaused = "GAMEPAUSED";
 
 // Panel label fields in the order of kPanelLabelNames.
 constexpr std::array<eng::Ref GameLoop::*, GameLoop::kPanelLabelCount> kPanelFields{
@@ -80,7 +76,7 @@ void GameLoop::onSceneStart() {
   score = 0;
   nextSelectedTile = 0;
   gameState = kGameplay;
-  inGameMenuState = "MAIN";
+  inGameMenuState = kPanelMain;
   // Cubes of an earlier visit are gone; step 0 already hides them, this only drops the handles.
   selectedTile1.reset();
   selectedTile2.reset();
@@ -131,16 +127,16 @@ void GameLoop::onFrame() {
     OAM::ViewInterstitial();
     Slot::ClearSlots();
     viewScore();
-    if (curLevel > 43) {
+    if (curLevel >= kLastLevel) {
       viewScore();
       saveGameFinishedLevel();
-      inGameMenuState = "LASTLEVELDONE";
+      inGameMenuState = kPanelLastLevelDone;
     } else {
       saveGameFinishedLevel();
       nextSelectedTile = 0;
       curLevel = curLevel + 1;
       createLevel(curLevel);
-      inGameMenuState = "SUCCESS";
+      inGameMenuState = kPanelSuccess;
     }
     gameState = kGamePaused;
   }
@@ -151,7 +147,7 @@ void GameLoop::onFrame() {
     nextSelectedTile = 0;
     score = engine().store().getInt(kKeyScore);
     createLevel(curLevel);
-    inGameMenuState = "FAILED";
+    inGameMenuState = kPanelFailed;
     gameState = kGamePaused;
   }
 }
@@ -174,7 +170,7 @@ void GameLoop::createLevel(int level) {
     for (int y = 0; y < kGridSize; ++y)
       for (int z = 0; z < kGridSize; ++z)
         for (int x = 0; x < kGridSize; ++x) {
-          if (levels[base + static_cast<size_t>(y * 36 + z * 6 + x)] == 0) continue;
+          if (levels[base + static_cast<size_t>(y * kColumnsPerLevel + z * kGridSize + x)] == 0) continue;
           const int t = e.random().range(1, n);
           eng::SceneObject* tpl = templates_.byTileType(t);
           if (!tpl) continue;
@@ -230,7 +226,7 @@ void GameLoop::saveGameFinishedLevel() {
     if (!key.empty() && store.getInt(key) < levelScore) store.setInt(key, levelScore);
     if (highScore < score) store.setInt(d->highScoreKey, score);
   }
-  if (curLevel > 43) return;
+  if (curLevel >= kLastLevel) return;
   store.setInt(kKeySelectedLevel, curLevel + 1);
   if (store.getInt(kKeyUnlockedLevel) == curLevel) store.setInt(kKeyUnlockedLevel, curLevel + 1);
 }

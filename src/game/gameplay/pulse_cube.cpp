@@ -2,9 +2,10 @@
 #include "game/gameplay/pulse_cube.h"
 
 #include "game/gameplay/game_loop.h"
+#include "game/states.h"
 
 void PulseCube::onFrame() {
-  if (GameLoop::gameState != "GAMEPLAY") return;
+  if (GameLoop::gameState != kGameplay) return;
   eng::SceneObject& o = object();
   const float s = o.localScale().x;
   if (s <= 0.92f) pulse = 1;

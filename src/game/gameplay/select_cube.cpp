@@ -4,8 +4,16 @@
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/pulse_cube.h"
 #include "game/gameplay/slot.h"
+#include "game/states.h"
 
 namespace {
+
+// Stack cubes stand within this distance of the middle; the containers lie beyond it.
+constexpr float kStackHalfWidth = 9;
+// How far towards the camera a removed cube's rising text starts: a stack cube's clears the
+// stack in front of it, a container cube's only its own cube.
+constexpr float kStackTextLift = 5;
+constexpr float kContainerEffectLift = 1;
 
 void playIfOn(const eng::Ref& sound) {
   if (GameLoop::sounds && sound) sound->playAudio();
@@ -32,6 +40,7 @@ void SelectCube::onSceneStart() {
   if (!scoreExplosion) scoreExplosion = e.find("ScoreExplosion");
   if (!p100) p100 = e.find("P100");
   if (!m10) m10 = e.find("M10");
+  if (!scoreLabel) scoreLabel = e.find("ScoreGUI");
 }
 
 void SelectCube::selectFirst(eng::SceneObject& c) {
@@ -42,30 +51,37 @@ void SelectCube::selectFirst(eng::SceneObject& c) {
 }
 
 void SelectCube::scoreRemoval(const eng::SceneObject& cube, bool withEffect) {
-  eng::Engine& e = engine();
   if (Slot::isCubeInTheSlot(&cube)) {
     if (GameLoop::score < 10) return;
     GameLoop::score -= 10;
-    if (withEffect)
-      if (eng::SceneObject* fx = cloneAndKeep(e, scoreExplosion, {-3.3f, 5.7f, 0.5f})) fx->playEffect();
   } else {
     GameLoop::score += 100;
-    if (withEffect)
-      if (eng::SceneObject* fx = cloneAndKeep(e, scoreExplosion, {-3.0f, 5.7f, 0.5f})) fx->playEffect();
   }
+  if (withEffect) scoreBurst();
+}
+
+void SelectCube::scoreBurst() {
+  // On the score itself, a little in front of it: a burst anywhere else would play out of view
+  // or far from the number it celebrates.
+  eng::SceneObject* label = scoreLabel.get();
+  if (!label) return;
+  const eng::Vec3 at = label->position() + eng::Vec3{0, 0, 0.05f};
+  if (eng::SceneObject* fx = cloneAndKeep(engine(), scoreExplosion, at)) fx->playEffect();
 }
 
 void SelectCube::removalEffects(const eng::SceneObject& cube) {
   eng::Engine& e = engine();
   const eng::Vec3 p = cube.position();
   eng::SceneObject *burst, *text;
-  // The side columns stand beyond |x| = 9; upright, the rows lie within it, so there the place decides.
-  const bool fromStack = e.screen().portrait() ? !Slot::isCubeInTheSlot(&cube) : (-9 < p.x && p.x < 9);
+  // The side columns stand beyond the stack's half width; upright, the rows lie within it, so there
+  // the place decides.
+  const bool fromStack = e.screen().portrait() ? !Slot::isCubeInTheSlot(&cube)
+                                               : (-kStackHalfWidth < p.x && p.x < kStackHalfWidth);
   if (fromStack) {
     burst = cloneAndKeep(e, cubeExplosion, p);
-    text = cloneAndKeep(e, p100, {p.x, p.y, p.z + 5});
+    text = cloneAndKeep(e, p100, {p.x, p.y, p.z + kStackTextLift});
   } else {
-    const eng::Vec3 deeper{p.x, p.y, p.z + 1};
+    const eng::Vec3 deeper{p.x, p.y, p.z + kContainerEffectLift};
     burst = cloneAndKeep(e, cubeExplosion, deeper);
     text = cloneAndKeep(e, m10, deeper);
   }
@@ -78,7 +94,7 @@ void SelectCube::removeCube(eng::SceneObject& cube) {
 }
 
 void SelectCube::onPressEnd() {
-  if (GameLoop::gameState != "GAMEPLAY") return;
+  if (GameLoop::gameState != kGameplay) return;
   eng::SceneObject& c = object();
   const int step = GameLoop::nextSelectedTile;
   // The selected cubes are read only while the step says they hold one; a selected cube that no

@@ -9,6 +9,8 @@ class SelectCube : public eng::BehaviourOf<SelectCube> {
   static constexpr std::string_view kName = "SelectCube";
 
   eng::Ref cubeExplosion, scoreExplosion, p100, m10;
+  // Where the score is drawn ("ScoreGUI"): the score burst plays there, in view.
+  eng::Ref scoreLabel;
 
   // Finds the effect templates (clones inherit them from their template already found).
   void onSceneStart() override;
@@ -19,6 +21,8 @@ class SelectCube : public eng::BehaviourOf<SelectCube> {
   void selectFirst(eng::SceneObject& c);
   // Score change of a removed cube, and the "ScoreExplosion" when `withEffect`.
   void scoreRemoval(const eng::SceneObject& cube, bool withEffect);
+  // Plays the "ScoreExplosion" where the score is drawn.
+  void scoreBurst();
   void removalEffects(const eng::SceneObject& cube);
   void removeCube(eng::SceneObject& cube);
 };

@@ -3,6 +3,7 @@
 
 #include "game/gameplay/container_places.h"
 #include "game/gameplay/game_loop.h"
+#include "game/states.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void Slot::onSceneStart() {
 }
 
 void Slot::onFrame() {
-  if (GameLoop::gameState != "GAMEPLAY") return;
+  if (GameLoop::gameState != kGameplay) return;
   eng::Engine& e = engine();
   const float now = e.time().sceneTime;
   const ContainerPlaces places(e.screen());
@@ -47,7 +48,7 @@ void Slot::onFrame() {
     const int d = findEmptySlot();
     if (d == kPlaces) {
       if (GameLoop::sounds && GameLoop::failedSound) GameLoop::failedSound->playAudio();
-      GameLoop::gameState = "GAMEFAILED";
+      GameLoop::gameState = kGameFailed;
     } else {
       const std::string path = nextCubeInSlot();
       eng::SceneObject* tpl = path.empty() ? nullptr : templates_.byPath(e, path);
@@ -57,6 +58,7 @@ void Slot::onFrame() {
             e.clone(*tpl, places.entry(d), eng::euler(0, left ? kLeftTurn : kRightTurn, 0));
         slots[static_cast<size_t>(d)] = cube;
         cube->setLocalScale({kScale, kScale, kScale});
+        fitForContainer(*cube);
       }
     }
   }
@@ -109,7 +111,7 @@ bool Slot::isCubeInTheSlot(const eng::SceneObject* cube) {
 }
 
 std::string Slot::nextCubeInSlot() {
-  if (GameLoop::gameState != "GAMEPLAY") return {};
+  if (GameLoop::gameState != kGameplay) return {};
   eng::SceneObject* stack = mainObject.get();
   const int n = stack ? stack->childCount() : 0;
   // An emptied stack has nothing to copy; the game loop ends the level on its next check.

@@ -41,11 +41,10 @@ constexpr float kScoreSize = 0.3f;
 constexpr eng::Color kQuitTint{0.72f, 0.26f, 0.26f, 1};
 constexpr eng::Color kGoTint{0.18f, 0.62f, 0.38f, 1};
 
-// The pause button: top-right corner of the view, above the containers' top places and clear of
-// the score in the middle.
-// A finger wide on a 390-px-high landscape phone, and still above the top places' cubes.
-constexpr eng::Vec2 kPauseSize{1.32f, 1.32f};
-constexpr eng::Vec2 kPauseOffset{-0.75f, -0.69f};
+// The pause button: top-right corner of the view, above the "RightSlot" container's top place
+// even when its cube pulses at full size.
+constexpr eng::Vec2 kPauseSize{0.85f, 0.85f};
+constexpr eng::Vec2 kPauseOffset{-0.6f, -0.5f};
 constexpr float kPauseDistance = 10.0f;
 
 eng::SceneObject& panel(eng::Engine& e, std::string_view name) {

@@ -4,19 +4,17 @@
 
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/slot.h"
+#include "game/states.h"
 
 namespace {
-
-constexpr std::string_view kGameplay = "GAMEPLAY";
-constexpr std::string_view kGamePaused = "GAMEPAUSED";
 
 // Which panel each menu state shows while paused, as an index into the move order.
 struct Row {
   std::string_view menuState;
   int panel;
 };
-constexpr Row kRows[] = {{"MAIN", 0},    {"OPTIONS", 1}, {"QUIT", 2},
-                         {"SUCCESS", 3}, {"FAILED", 5},  {"LASTLEVELDONE", 4}};
+constexpr Row kRows[] = {{kPanelMain, 0},    {kPanelOptions, 1}, {kPanelQuit, 2},
+                         {kPanelSuccess, 3}, {kPanelFailed, 5},  {kPanelLastLevelDone, 4}};
 
 void setDepth(eng::SceneObject& panel, float z) {
   eng::Vec3 at = panel.position();

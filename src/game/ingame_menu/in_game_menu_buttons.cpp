@@ -7,13 +7,11 @@
 #include "game/gameplay/slot.h"
 #include "game/monetization/oam.h"
 #include "game/startup/scene_flow.h"
+#include "game/states.h"
 #include "game/texts/game_texts.h"
 #include "game/texts/localized.h"
 
 namespace {
-
-constexpr std::string_view kGameplay = "GAMEPLAY";
-constexpr std::string_view kGamePaused = "GAMEPAUSED";
 
 bool paused() {
   return GameLoop::gameState == kGamePaused;
@@ -43,26 +41,26 @@ void InGameMenuResumeGame::onPressBegin() {
 }
 
 void InGameMenuOptions::onPressBegin() {
-  if (paused()) GameLoop::inGameMenuState = "OPTIONS";
+  if (paused()) GameLoop::inGameMenuState = kPanelOptions;
 }
 
 void InGameMenuQuit::onPressBegin() {
-  if (paused()) GameLoop::inGameMenuState = "QUIT";
+  if (paused()) GameLoop::inGameMenuState = kPanelQuit;
 }
 
 void InGameMenuQuitCancel::onPressBegin() {
-  if (paused()) GameLoop::inGameMenuState = "MAIN";
+  if (paused()) GameLoop::inGameMenuState = kPanelMain;
 }
 
 void InGameMenuQuitQuit::onPressBegin() {
-  GameLoop::inGameMenuState = "MAIN";
+  GameLoop::inGameMenuState = kPanelMain;
   GameLoop::gameState = kGameplay;
   restoreFeedStamp(engine());
   leaveForMainMenu(engine());
 }
 
 void inGameMenuOptionsBack::onPressEnd() {
-  GameLoop::inGameMenuState = "MAIN";
+  GameLoop::inGameMenuState = kPanelMain;
 }
 
 void inGameMenuOptionsMusic::onSceneStart() {
@@ -100,7 +98,7 @@ void SuccessNextLevel::onPressBegin() {
   OAM::RequestInterstitial();
   GameLoop::score = 0;
   GameLoop::loadGame(engine().store());
-  GameLoop::inGameMenuState = "MAIN";
+  GameLoop::inGameMenuState = kPanelMain;
   GameLoop::gameState = kGameplay;
 }
 
@@ -114,7 +112,7 @@ void LastLevelQuit::onPressBegin() {
 
 void FailedTryAgain::onPressBegin() {
   OAM::RequestInterstitial();
-  GameLoop::inGameMenuState = "MAIN";
+  GameLoop::inGameMenuState = kPanelMain;
   GameLoop::gameState = kGameplay;
 }
 

@@ -70,10 +70,10 @@ class LevelSelectLoop : public eng::BehaviourOf<LevelSelectLoop> {
   std::array<int32_t, kLevelCount * kColumnsPerLevel> levels{};
 
   // Shared with the buttons. Each start of the scene overwrites all four.
-  static inline int curPage = 0;         // page on screen, 0..4
-  static inline int prevPage = 0;        // page last drawn
-  static inline int selectedLevel = 0;   // 0..44
-  static inline int unlockedLevel = 45;  // a level may be chosen when its index is at most this
+  static inline int curPage = 0;                    // page on screen, 0..4
+  static inline int prevPage = 0;                   // page last drawn
+  static inline int selectedLevel = 0;              // 0..44
+  static inline int unlockedLevel = kPlayedLevels;  // a level may be chosen when its index is at most this
 
   // Destroys the thumbnails of all nine slots (at the end of the frame), sparing each slot's two
   // labels. Does nothing while no level-select scene is loaded.

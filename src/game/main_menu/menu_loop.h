@@ -6,18 +6,12 @@
 #include <vector>
 
 #include "engine/scene/engine.h"
+#include "game/states.h"
 
 // A main-menu panel is in view at this depth and out of view (behind the camera) at the other;
 // moving a panel changes its z alone.
 inline constexpr float kMenuPanelInView = 0.2f;
 inline constexpr float kMenuPanelOutOfView = 30.0f;
-
-// Menu states, compared by value.
-inline constexpr std::string_view kMenuIdle = "IDLE";
-inline constexpr std::string_view kMenuNewGame = "NEWGAME";
-inline constexpr std::string_view kMenuDifficulty = "DIFFICULTY";
-inline constexpr std::string_view kMenuOptions = "OPTIONS";
-inline constexpr std::string_view kMenuCredits = "CREDITS";
 
 class MenuLoop : public eng::BehaviourOf<MenuLoop> {
  public:

@@ -1,6 +1,5 @@
 // The Game scene upright: the camera frames the stack across most of the width, the HUD stands in
 // one row above it, the containers in two rows below it and the arrows under them.
-#include <cmath>
 #include <utility>
 
 #include "game/gameplay/container_places.h"
@@ -10,15 +9,16 @@
 namespace {
 
 // At the stack's depth (16 units from the camera): its widest turn spans 19 units, and from this
-// height it is drawn from 10 below to 15 above the view's middle; HUD, rows and arrows add 11.
-constexpr eng::Vec2 kContent{19.6f, 35.5f};
+// height it is drawn from 10 below to 15 above the view's middle; the HUD row above it, and the
+// containers' rows (their near faces reach lower than their places) and the arrows below it, add 12.8.
+constexpr eng::Vec2 kContent{19.6f, 37.8f};
 constexpr float kStackDistance = 16;
 
 // The HUD row and the arrows, 10 units from the camera, in from the top and bottom edges.
-constexpr float kHudDown = 0.82f;
-constexpr float kArrowUp = 0.95f;
+constexpr float kHudDown = 0.9f;
+constexpr float kArrowUp = 0.9f;
 constexpr float kArrow = 1.65f;
-constexpr float kHud = 1.56f;  // watch and pause
+constexpr float kHud = 1.66f;  // watch and pause
 
 // The in-game panels shrink to the width of their 4.3-unit cards 3 units ahead; their backdrops
 // reach over the tallest view and their buttons grow a finger tall again.
@@ -65,25 +65,8 @@ void layOutGameUpright(eng::Engine& e) {
       {"ResumeGameButton", 0.45f}, {"OptionsButton", -0.2f}, {"QuitGameButton", -0.85f}};
   for (auto [button, y] : menuRows) turn.portrait(button).at(0, y);
 
-  // The score stays near the camera (tall stacks never cover it), centred in the HUD row; its height
-  // follows the view's, which changes with the screen's shape.
-  eng::Ref plate(e.find("ScorePlate")), score(e.find("ScoreGUI")), cam(camera);
-  const eng::Vec3 platePlace = plate ? plate->localPosition() : eng::Vec3{};
-  const eng::Vec3 scorePlace = score ? score->localPosition() : eng::Vec3{};
-  turn.onTurn.push_back([=](eng::Engine&, bool upright) {
-    eng::SceneObject* c = cam.get();
-    if (!c || !c->camera) return;
-    const float tanHalf = std::tan(c->camera->fovY * eng::kDegToRad * 0.5f);
-    const eng::Vec3 at = c->position();
-    auto put = [&](eng::SceneObject* o, eng::Vec3 landscape) {
-      if (!o) return;
-      if (!upright) return o->setLocalPosition(landscape);
-      const float d = at.z - landscape.z;
-      o->setLocalPosition({0, at.y + tanHalf * d - kHudDown * d / 10, landscape.z});
-    };
-    put(plate.get(), platePlace);
-    put(score.get(), scorePlace);
-  });
+  // The score in the middle of the HUD row, between the watch and the pause button.
+  turn.portrait("ScorePlate").anchored({0, 1}, {0, -kHudDown});
   turn.apply(e);
 }
 

@@ -6,6 +6,7 @@
 #include "game/controls/game_controls.h"
 #include "game/controls/screen_anchor.h"
 #include "game/gameplay/container_frame.h"
+#include "game/gameplay/cube_templates.h"
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/select_cube.h"
 #include "game/gameplay/slot.h"
@@ -50,23 +51,23 @@ namespace scenes {
 void setupGame(eng::Engine& e) {
   // Looking along -z from z = 3 with 60 degrees vertically: the container entry points at
   // x = +-11.5 * (aspect / 4:3), z = -12 fall on the edges of the view.
-  e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
+  e.create(eng::kMainCameraName).at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
 
   // Stack parent in its start pose; the level build fills and re-poses it.
   auto& mainObject = e.create("MainObject").at(0, 2.5f, -13).turned(10, 45, 10);
 
-  // Cube templates Tile1..Tile27: picture t - 1, a box as big as the grid step, the tap rule.
+  // Cube templates Tile1..Tile27: picture t - 1, drawn and picked as the same box, the tap rule.
   // Made before GameController so their starts find the effect templates their clones inherit.
   auto& allCubes = e.create("AllCubes").at(0, 0, kParked);
   for (int t = 1; t <= kTileTypes; ++t) {
     auto& tile = e.create("Tile" + std::to_string(t), &allCubes).at(2.5f * (t - 14), 0, 0);
-    tile.box({2, 2, 2});
+    tile.box({kCubeEdge, kCubeEdge, kCubeEdge});
     tile.visual.kind = eng::VisualKind::Cube;
+    tile.visual.cubeSize = {kCubeEdge, kCubeEdge, kCubeEdge};
     tile.visual.image = t - 1;
     tile.add<SelectCube>();
   }
 
-  // Container holders; Slot sets their x from the aspect ratio, y and z stay.
   // Container holders (Slot sets their x from the aspect ratio); each has a backdrop behind the
   // places where its cubes rest, from 6.0 down to -1.2.
   for (const char* name : {"LeftSlot", "RightSlot"}) {
@@ -79,16 +80,20 @@ void setupGame(eng::Engine& e) {
     back.add<ContainerFrame>().side = name[0] == 'L' ? 1.0f : -1.0f;
   }
 
-  // The watch: top-left corner, clear of the stack, the score and both containers.
-  auto& watch = e.create("Watch").box({1.4f, 1.4f, 0.2f});
+  // The HUD keeps to the corners of the view: the stack's outline, over every level and all twelve
+  // orientations, reaches the top edge in the middle and the bottom edge below the centre, and
+  // leaves room only at the corners, above and below the containers (narrowest at 4:3).
+  // The watch: bottom-left, within the thumb's reach, between the score and the "LeftSlot"
+  // container's lowest place (even when its cube pulses at full size).
+  auto& watch = e.create("Watch").box({1.2f, 1.2f, 0.2f});
   watch.visual.kind = eng::VisualKind::Quad;
-  watch.visual.size = {1.4f, 1.4f};
+  watch.visual.size = {1.2f, 1.2f};
   watch.visual.image = sceneImages().watch;
   watch.visual.tint = sceneImages().watch >= 0 ? eng::Color{1, 1, 1, 1} : eng::Color{0.95f, 0.85f, 0.4f, 1};
-  watch.visual.cornerRadius = 0.7f;
+  watch.visual.cornerRadius = 0.6f;
   auto& watchPlace = watch.add<ScreenAnchor>();
-  watchPlace.anchor = {-1, 1};
-  watchPlace.offset = {2.7f, -1.0f};
+  watchPlace.anchor = {-1, -1};
+  watchPlace.offset = {0.25f + 0.6f, 2.8f + 0.6f};  // its corner at (0.25, 2.8)
   watchPlace.distance = 10;
   watch.add<Watch>();
 
@@ -105,13 +110,18 @@ void setupGame(eng::Engine& e) {
   effectTemplate(e, "M10", 9, eng::EffectKind::RisingText, "-10", {1, 0.5f, 0.4f, 1});
   effectTemplate(e, "M20", 12, eng::EffectKind::RisingText, "-20", {1, 0.35f, 0.3f, 1});
 
-  // Score at the top of the view, near the camera so tall stacks never cover it, on a plate.
-  auto& scorePlate = e.create("ScorePlate").at(0, 3.42f, -4);
+  // The score: bottom-left, on a slim plate just above the turn arrows (whose tops are 1.65 above
+  // the view's lower edge) and below the "LeftSlot" container.
+  auto& scorePlate = e.create("ScorePlate");
   scorePlate.visual.kind = eng::VisualKind::Quad;
-  scorePlate.visual.size = {3.6f, 0.75f};
+  scorePlate.visual.size = {3.0f, 0.7f};
   scorePlate.visual.tint = {0.05f, 0.06f, 0.10f, 0.72f};
-  scorePlate.visual.cornerRadius = 0.37f;
-  auto& scoreLabel = e.create("ScoreGUI").at(0, 3.45f, -3.98f).scaled(-0.46f, 0.46f, 0.46f);
+  scorePlate.visual.cornerRadius = 0.35f;
+  auto& scorePlace = scorePlate.add<ScreenAnchor>();
+  scorePlace.anchor = {-1, -1};
+  scorePlace.offset = {0.25f + 1.5f, 1.95f + 0.35f};  // the plate's corner at (0.25, 1.95)
+  scorePlace.distance = 10;
+  auto& scoreLabel = e.create("ScoreGUI", &scorePlate).at(0, 0.02f, 0.02f).scaled(-0.42f, 0.42f, 0.42f);
   scoreLabel.label = eng::TextLabel{};
   scoreLabel.label->color = {1.0f, 0.86f, 0.42f, 1};
 

@@ -7,7 +7,7 @@
 namespace layout {
 
 eng::SceneObject& camera(eng::Engine& e, eng::Color clear) {
-  auto& c = e.create("Main Camera").at(0, 0, 3).turned(0, 180, 0);
+  auto& c = e.create(eng::kMainCameraName).at(0, 0, 3).turned(0, 180, 0);
   eng::Camera cam;
   cam.clear = clear;
   c.camera = cam;

@@ -1,7 +1,7 @@
 // The scene list: position 0 and 1 first, then the scenes opened by name.
 #include "engine/scene/engine.h"
+#include "game/scenes/scene_names.h"
 #include "game/scenes/scenes.h"
-#include "game/startup/scene_flow.h"
 
 namespace scenes {
 
@@ -14,7 +14,6 @@ void registerAll(eng::Engine& engine) {
   engine.addScene(std::string(kHelp), setupHelp);
   engine.addScene(std::string(kLevelSelect), setupLevelSelect);
   engine.addScene(std::string(kGame), setupGame);
-  engine.addScene("Demo", setupDemo);
 }
 
 }  // namespace scenes

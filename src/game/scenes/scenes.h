@@ -8,7 +8,6 @@ class Engine;
 namespace scenes {
 
 void registerAll(eng::Engine& engine);
-void setupDemo(eng::Engine& engine);
 void setupConsent(eng::Engine& engine);
 void setupLanguage(eng::Engine& engine);
 void setupLoading(eng::Engine& engine);

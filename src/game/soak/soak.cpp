@@ -8,9 +8,12 @@
 #include "engine/platform/headless/headless_loop.h"
 #include "engine/platform/state_dump.h"
 #include "engine/scene/engine.h"
+#include "game/gameplay/data/level_table.h"
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/saved_keys.h"
 #include "game/gameplay/slot.h"
+#include "game/scenes/scene_names.h"
+#include "game/states.h"
 
 namespace {
 
@@ -20,8 +23,9 @@ constexpr const char* kPanels[] = {"In-GameMenuBackground",
                                    "Success",
                                    "LastLevel",
                                    "Failed"};
-constexpr const char* kGameStates[] = {"GAMEPLAY", "LEVELFINISHED", "GAMEFAILED", "GAMEPAUSED"};
-constexpr const char* kMenuStates[] = {"MAIN", "OPTIONS", "QUIT", "SUCCESS", "FAILED", "LASTLEVELDONE"};
+constexpr std::string_view kGameStates[] = {kGameplay, kLevelFinished, kGameFailed, kGamePaused};
+constexpr std::string_view kMenuStates[] = {kPanelMain,    kPanelOptions, kPanelQuit,
+                                            kPanelSuccess, kPanelFailed,  kPanelLastLevelDone};
 constexpr const char* kDifficulties[] = {"Easy", "Normal", "Hard"};
 constexpr int kSizes[][2] = {{1280, 720}, {1024, 768}, {720, 1280}, {1920, 1080}, {800, 600}};
 
@@ -29,26 +33,27 @@ bool finite(eng::Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-template <size_t N>
-bool oneOf(const std::string& s, const char* const (&set)[N]) {
-  for (const char* v : set)
+template <class T, size_t N>
+bool oneOf(const std::string& s, const T (&set)[N]) {
+  for (const T& v : set)
     if (s == v) return true;
   return false;
 }
 
 bool gameStepAllowed(const std::string& from, const std::string& to) {
   if (from == to) return true;
-  if (from == "GAMEPLAY") return to == "GAMEPAUSED" || to == "LEVELFINISHED" || to == "GAMEFAILED";
-  if (from == "LEVELFINISHED" || from == "GAMEFAILED") return to == "GAMEPAUSED";
-  if (from == "GAMEPAUSED") return to == "GAMEPLAY";
+  if (from == kGameplay) return to == kGamePaused || to == kLevelFinished || to == kGameFailed;
+  if (from == kLevelFinished || from == kGameFailed) return to == kGamePaused;
+  if (from == kGamePaused) return to == kGameplay;
   return false;
 }
 
 bool menuStepAllowed(const std::string& from, const std::string& to) {
   if (from == to) return true;
-  if (to == "SUCCESS" || to == "FAILED" || to == "LASTLEVELDONE") return from == "MAIN";
-  if (from == "MAIN") return to == "OPTIONS" || to == "QUIT";
-  if (from == "OPTIONS" || from == "QUIT" || from == "SUCCESS" || from == "FAILED") return to == "MAIN";
+  if (to == kPanelSuccess || to == kPanelFailed || to == kPanelLastLevelDone) return from == kPanelMain;
+  if (from == kPanelMain) return to == kPanelOptions || to == kPanelQuit;
+  if (from == kPanelOptions || from == kPanelQuit || from == kPanelSuccess || from == kPanelFailed)
+    return to == kPanelMain;
   return false;
 }
 
@@ -66,10 +71,12 @@ bool keyInSchema(std::string_view key, bool isInt, int32_t i, std::string_view s
   if (key == "Music" || key == "Sounds") return intIn(0, 1);
   if (key == "Difficulty") return !isInt && (s.empty() || s == "Easy" || s == "Normal" || s == "Hard");
   if (key == "Score") return intIn(0, 0);
-  if (key == "SelectedLevel" || key == "UnlockedLevel") return intIn(0, 44);
+  if (key == "SelectedLevel" || key == "UnlockedLevel") return intIn(0, kLastLevel);
   if (key == "PRIVACY" || key == "isCrossPromoInstalled") return intIn(1, 1);
   if (key == "REVIEW") return intIn(1, INT32_MAX);
-  if (key == "Scene") return !isInt && (s == "MainMenu" || s == "LevelSelect" || s == "Game" || s == "Help");
+  if (key == "Scene")
+    return !isInt && (s == scene_names::kMainMenu || s == scene_names::kLevelSelect ||
+                      s == scene_names::kGame || s == scene_names::kHelp);
   if (key.rfind("HighScore", 0) == 0)
     return oneOf(std::string(key.substr(9)), kDifficulties) && intIn(0, INT32_MAX);
   for (const char* d : kDifficulties) {
@@ -216,7 +223,7 @@ bool SoakMonkey::checkObjects(eng::Engine& e, int frame, std::string& report) {
 
 bool SoakMonkey::checkGame(eng::Engine& e, int frame, std::string& report) {
   // A scene loads at the end of a frame and starts in the next: its state is set from then on.
-  if (e.sceneName() != "Game" || sceneFrame_ < 2) return true;
+  if (e.sceneName() != scene_names::kGame || sceneFrame_ < 2) return true;
   eng::SceneObject* controller = e.find("GameController");
   if (!controller) return true;
   const std::string& gs = GameLoop::gameState;
@@ -242,8 +249,7 @@ bool SoakMonkey::checkGame(eng::Engine& e, int frame, std::string& report) {
       return fail(frame, std::string(name) + " at depth " + std::to_string(z), report);
     inView += z == 0.0f;
   }
-  if (gs == "GAMEPAUSED" && inView > 1)
-    return fail(frame, std::to_string(inView) + " panels in view", report);
+  if (gs == kGamePaused && inView > 1) return fail(frame, std::to_string(inView) + " panels in view", report);
   for (const eng::Ref& r : Slot::slots)
     if (eng::SceneObject* c = r.get())
       if (c->name().rfind("Tile", 0) != 0) return fail(frame, "container place holds " + c->name(), report);
@@ -269,8 +275,8 @@ bool SoakMonkey::checkStore(eng::Engine& e, int frame, std::string& report) {
       return fail(frame, high + " fell from " + std::to_string(prevStore_.getInt(high)), report);
     const DifficultyKeys* keys = difficultyKeys(d);
     bool reset = s.getString("Difficulty") == d && s.getInt(levelScoreKey(*keys, 0)) == 0;
-    for (int n = 0; n < 45 && reset; ++n) reset = s.getInt(levelScoreKey(*keys, n)) == 0;
-    for (int n = 0; n < 45 && !reset; ++n) {
+    for (int n = 0; n < kPlayedLevels && reset; ++n) reset = s.getInt(levelScoreKey(*keys, n)) == 0;
+    for (int n = 0; n < kPlayedLevels && !reset; ++n) {
       const std::string& k = levelScoreKey(*keys, n);
       if (s.getInt(k) < prevStore_.getInt(k)) return fail(frame, k + " fell without a new game", report);
     }
@@ -297,14 +303,14 @@ void SoakMonkey::relaunch(eng::Engine& e, int frame) {
 }
 
 bool SoakMonkey::afterFrame(eng::Engine& e, int frame, std::string& report) {
-  if (e.sceneName() != lastScene_ || (e.sceneName() == "Game" && !e.find("GameController"))) {
+  if (e.sceneName() != lastScene_ || (e.sceneName() == scene_names::kGame && !e.find("GameController"))) {
     lastScene_ = e.sceneName();
     ++sceneLoads_;
     sceneFrame_ = 0;
   }
   ++sceneFrame_;
-  if (lastScene_ == "Language") languageSeen_ = true;
-  if (lastScene_ == "MainMenu" && sceneFrame_ == 3) {
+  if (lastScene_ == scene_names::kLanguage) languageSeen_ = true;
+  if (lastScene_ == scene_names::kMainMenu && sceneFrame_ == 3) {
     long count = static_cast<long>(e.objectCount());
     if (mainMenuBaseline_ < 0) mainMenuBaseline_ = count;
     if (count != mainMenuBaseline_)
@@ -324,7 +330,7 @@ int runSoak(eng::Engine& engine, float seconds, uint64_t seed, std::string* fina
   eng::RunOptions o;
   o.dt = 1.0f / 60.0f;
   o.frames = static_cast<int>(std::ceil(seconds * 60.0f));
-  eng::HeadlessHooks hooks;
+  eng::FrameRiders hooks;
   std::string report;
   hooks.beforeFrame = [&](eng::Engine& e, int f) { monkey.beforeFrame(e, f); };
   hooks.afterFrame = [&](eng::Engine& e, int f) { return monkey.afterFrame(e, f, report); };

@@ -21,7 +21,6 @@ class SoakMonkey {
   void beforeFrame(eng::Engine& engine, int frame);
   // Checks every invariant; false with a report naming the seed, the frame and the last events.
   bool afterFrame(eng::Engine& engine, int frame, std::string& report);
-  const std::deque<std::string>& recentEvents() const { return recent_; }
   int relaunches() const { return relaunches_; }
   int sceneLoads() const { return sceneLoads_; }
 

@@ -11,7 +11,7 @@ void Del(eng::Engine& engine) {
   engine.activeObjects(all);
   for (eng::SceneObject* o : all) {
     const std::string& n = o->name();
-    if (n == "Soundtrack" || n == "Main Camera" || n == "AdsManager") continue;
+    if (n == "Soundtrack" || n == eng::kMainCameraName || n == "AdsManager") continue;
     engine.destroy(*o);
   }
 }

@@ -1,6 +1,9 @@
-# Browser-build tests: the page's input mapping natively, and the build end to end in Chromium.
+# Browser-build tests: the page's input mapping and frame natively, and the build end to end in Chromium.
 add_executable(web_input_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/web/web_input_test.cpp
-                               ${CMAKE_CURRENT_SOURCE_DIR}/src/engine/platform/web/web_input.cpp)
+                               ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/web/web_frame_test.cpp
+                               ${CMAKE_CURRENT_SOURCE_DIR}/src/engine/platform/web/web_input.cpp
+                               ${CMAKE_CURRENT_SOURCE_DIR}/src/engine/platform/web/web_frame.cpp)
+target_include_directories(web_input_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(web_input_tests PRIVATE ctengine GTest::gtest_main)
 gtest_discover_tests(web_input_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 

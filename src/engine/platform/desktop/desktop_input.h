@@ -24,7 +24,6 @@ class DesktopInput {
   void focus(bool focused) { input_.focusEvent(focused); }
   void flush();
 
-  bool pressed() const { return pressed_; }
   Vec2 toPixels(double x, double y) const;
 
  private:

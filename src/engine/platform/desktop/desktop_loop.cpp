@@ -1,4 +1,4 @@
-// Desktop frames: events, script, update, gather, draw-if-changed, present, pace.
+// Desktop frames: the window's events, present and pacing around the shared frame.
 #include "engine/platform/desktop/desktop_loop.h"
 
 #include <time.h>
@@ -13,7 +13,7 @@
 #include "engine/platform/desktop/desktop_window.h"
 #include "engine/platform/desktop/link_opener.h"
 #include "engine/platform/script.h"
-#include "engine/render/gles/gles_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
 
 namespace eng {
@@ -63,54 +63,57 @@ double msSinceProcessStart() {
   return nowMs - startTicks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-int runDesktop(Engine& engine, DesktopWindow& window, GlesRenderer& renderer, const RunOptions& o,
-               ScriptPlayer* script, std::string& error, DesktopRunStats* stats,
-               const BetweenFrames& betweenFrames) {
+int runDesktop(Engine& engine, DesktopWindow& window, RenderBackend& renderer, const RunOptions& o,
+               const DesktopRun& run, std::string& error) {
   DesktopRunStats local;
-  DesktopRunStats& st = stats ? *stats : local;
-  DesktopHooks hooks(window, engine);
-  engine.services().setHooks(&hooks);
+  DesktopRunStats& st = run.stats ? *run.stats : local;
+  DesktopHooks services(window, engine);
+  engine.services().setHooks(&services);
 
-  const bool counted = o.frames > 0 || script != nullptr || o.dt > 0;
-  const int lastFrame = o.frames > 0 ? o.frames : (script ? script->lastFrame() + 2 : 0);
+  const bool counted = o.frames > 0 || run.script != nullptr || o.dt > 0;
+  const int lastFrame = o.frames > 0 ? o.frames : (run.script ? run.script->lastFrame() + 2 : 0);
   const float fixedDt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
   window.setSwapInterval(counted ? 0 : 1);
   const double interval = 1.0 / window.refreshRate();
+  bool final = false;
 
-  int code = 0;
-  Clock::time_point last = Clock::now();
-  for (int f = 1;; ++f) {
-    Clock::time_point start = Clock::now();
+  FrameHooks hooks;
+  hooks.pollInput = [&](Engine&) {
     window.poll();
-    if (window.closeRequested()) break;
+    if (window.closeRequested()) return false;
     window.syncScreen();
     window.input().flush();
-    if (script && !script->apply(engine, f, error)) {
-      code = 2;
-      break;
+    return true;
+  };
+  hooks.canDraw = [&](Engine&) {
+    return !window.iconified() && window.framebufferWidth() > 0 && window.framebufferHeight() > 0;
+  };
+  const bool shoot = !o.screenshot.empty();
+  hooks.mustDraw = [&](Engine&) { return window.takeDamage() || (final && shoot); };
+  hooks.present = [&](Engine&, std::string& why) {
+    bool ok = true;
+    if (final && shoot && !renderer.screenshot(o.screenshot)) {
+      why = "cannot write the screenshot " + o.screenshot;
+      ok = false;
     }
+    window.swap();
+    if (++st.presented == 1) st.firstPresentMs = msSinceProcessStart();
+    return ok;
+  };
+  hooks.betweenFrames = [&](Engine& e) {
+    services.opener().reap();
+    if (run.betweenFrames) run.betweenFrames(e);
+  };
+  FrameLoop loop(engine, &renderer, std::move(hooks), run.riders, run.script);
+  loop.setDrawEveryFrame(o.benchRender);
+
+  Clock::time_point last = Clock::now();
+  for (;;) {
+    Clock::time_point start = Clock::now();
+    final = lastFrame > 0 && loop.frame() + 1 >= lastFrame;
     float dt = counted ? fixedDt : static_cast<float>(std::min(seconds(start - last), 0.1));
     last = start;
-    engine.update(dt);
-    ++st.frames;
-    const bool final = lastFrame > 0 && f >= lastFrame;
-    const bool shoot = final && !o.screenshot.empty();
-    if (!window.iconified() && window.framebufferWidth() > 0 && window.framebufferHeight() > 0) {
-      bool changed = renderer.gather(engine);
-      if (window.takeDamage() || changed || shoot) {
-        renderer.draw();
-        if (shoot && !renderer.screenshot(o.screenshot)) {
-          error = "cannot write the screenshot " + o.screenshot;
-          code = 1;
-        }
-        window.swap();
-        if (++st.presented == 1) st.firstPresentMs = msSinceProcessStart();
-      }
-    }
-    engine.endFrame();
-    hooks.opener().reap();
-    if (betweenFrames) betweenFrames(engine);
-    if (engine.services().quitRequested() || final || code) break;
+    if (!loop.runFrame(dt) || final) break;
     if (!counted) {
       // Vsync holds us to the display when it works; this holds us there when it does not, and
       // keeps an iconified game ticking slowly.
@@ -122,8 +125,10 @@ int runDesktop(Engine& engine, DesktopWindow& window, GlesRenderer& renderer, co
         window.wait(seconds(deadline - now));
     }
   }
+  st.frames = loop.frame();
   engine.services().setHooks(nullptr);
-  return code;
+  error = loop.error();
+  return loop.exitCode();
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform/frame_loop.h"
 #include "engine/platform/run_options.h"
 
 namespace eng {
@@ -10,7 +11,7 @@ namespace eng {
 class Engine;
 class ScriptPlayer;
 class DesktopWindow;
-class GlesRenderer;
+class RenderBackend;
 
 struct DesktopRunStats {
   int frames = 0;              // engine frames run
@@ -18,19 +19,23 @@ struct DesktopRunStats {
   double firstPresentMs = -1;  // from process start to the first presented frame
 };
 
-// Work the caller does between frames (after the end of one, before the next begins).
-using BetweenFrames = std::function<void(Engine&)>;
+// What the desktop front end adds to a run besides the window and the renderer.
+struct DesktopRun {
+  ScriptPlayer* script = nullptr;
+  FrameRiders riders;
+  std::function<void(Engine&)> betweenFrames;  // after the window's own work between frames
+  DesktopRunStats* stats = nullptr;
+};
 
-// Runs frames until the window closes, the game quits, --frames N frames ran, or (with a script
-// and no --frames) the script's last frame plus one. A counted run (--frames, --input or --dt)
+// Runs FrameLoop frames until the window closes, the game quits, --frames N frames ran, or (with a
+// script and no --frames) the script's last frame plus one. A counted run (--frames, --input or --dt)
 // uses a fixed clock (--dt, else 1/60 s) and runs as fast as it draws; a free run uses the real
 // clock, paced to the display (vsync, and never faster than its refresh rate), draws only frames
 // that differ from the one on screen and nothing while iconified. With --screenshot the last
 // frame of a counted run is written as a PNG. Links open through xdg-open, quit closes the window.
 // Returns the exit code; `error` holds a one-line message for a non-zero one.
-int runDesktop(Engine& engine, DesktopWindow& window, GlesRenderer& renderer, const RunOptions& options,
-               ScriptPlayer* script, std::string& error, DesktopRunStats* stats = nullptr,
-               const BetweenFrames& betweenFrames = {});
+int runDesktop(Engine& engine, DesktopWindow& window, RenderBackend& renderer, const RunOptions& options,
+               const DesktopRun& run, std::string& error);
 
 // Milliseconds since this process started (kernel start time, 10 ms steps).
 double msSinceProcessStart();

@@ -29,7 +29,6 @@ class DesktopWindow {
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
   bool open(const Options& options, std::string& error);
-  bool isOpen() const { return window_ != nullptr; }
   // "GLX" or "EGL": how the context was made.
   const char* contextApi() const { return egl_ ? "EGL" : "GLX"; }
 

@@ -8,24 +8,18 @@
 namespace eng {
 
 int runHeadless(Engine& engine, const RunOptions& o, ScriptPlayer* script, RenderBackend* renderer,
-                const HeadlessHooks& hooks, std::string& error) {
-  float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
-  int last = o.frames;
-  bool open = last == 0;
-  if (open) last = (script ? script->lastFrame() : 0) + 2;
-  for (int f = 1;; ++f) {
-    if (!open && f > last) break;
-    if (open && f > last && !(hooks.keepRunning && hooks.keepRunning(engine))) break;
-    if (script && !script->apply(engine, f, error)) return 2;
-    if (hooks.beforeFrame) hooks.beforeFrame(engine, f);
-    engine.update(dt);
-    if (hooks.afterUpdate) hooks.afterUpdate(engine);
-    if (renderer) renderer->drawFrame(engine);
-    engine.endFrame();
-    if (hooks.afterFrame && !hooks.afterFrame(engine, f)) return 1;
-    if (engine.services().quitRequested()) break;
+                const FrameRiders& riders, std::string& error) {
+  const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
+  const bool open = o.frames == 0;
+  const int last = open ? (script ? script->lastFrame() : 0) + 2 : o.frames;
+  FrameLoop loop(engine, renderer, {}, riders, script);
+  for (;;) {
+    const int next = loop.frame() + 1;
+    if (next > last && !(open && riders.keepRunning && riders.keepRunning(engine))) break;
+    if (!loop.runFrame(dt)) break;
   }
-  return 0;
+  error = loop.error();
+  return loop.exitCode();
 }
 
 }  // namespace eng

@@ -38,7 +38,6 @@ class WebInput {
   void cancelAll();
 
   int touchesDown() const;
-  bool mouseDown() const { return mouseDown_; }
 
  private:
   struct Slot {

@@ -151,7 +151,7 @@ void WebPage::fitCanvas() {
     fbHeight_ = h;
     engine_.screen().width = w;
     engine_.screen().height = h;
-    damaged_ = true;
+    if (frame_) frame_->damage();
   }
 }
 
@@ -170,14 +170,13 @@ void WebPage::unlockSound() {
 void WebPage::setHidden(bool hidden) {
   if (hidden == hidden_) return;
   hidden_ = hidden;
+  if (frame_) frame_->setHidden(hidden);
   if (hidden) {
     input_.cancelAll();
-    wasHidden_ = true;
-    if (loop_.store) loop_.store->finish();
+    if (store_) store_->finish();
   }
   engine_.input().focusEvent(!hidden);
   engine_.audio().setPaused(hidden);
-  damaged_ = true;
   if (!hidden && engine_.services().sleepTimeout() == 0) cubetrio_page_keep_awake(1);
 }
 
@@ -187,58 +186,29 @@ void WebPage::showClosingScreen() {
   input_.cancelAll();
   engine_.audio().setPaused(true);
   cubetrio_page_keep_awake(0);
-  if (loop_.store) loop_.store->finish();
+  if (store_) store_->finish();
   emscripten_cancel_main_loop();
   cubetrio_page_closed();
 }
 
 void WebPage::run(GlesRenderer& renderer, Loop loop) {
-  renderer_ = &renderer;
-  loop_ = std::move(loop);
+  store_ = loop.store;
+  WebFrame::Page page;
+  page.nowMs = [] { return cubetrio_page_now(); };
+  page.fitCanvas = [this] { fitCanvas(); };
+  page.firstPresent = [](double ms) { cubetrio_page_first_frame(ms); };
+  frame_ = std::make_unique<WebFrame>(engine_, renderer, std::move(loop.frame), std::move(page));
   static WebHooks hooks([this] { showClosingScreen(); });
   engine_.services().setHooks(&hooks);
-  if (hidden_) setHidden(true);
-  lastMs_ = cubetrio_page_now();
+  frame_->setHidden(hidden_);
   emscripten_set_main_loop_arg(frameThunk, this, 0, 1);
   __builtin_unreachable();
 }
 
 void WebPage::frameThunk(void* self) {
-  static_cast<WebPage*>(self)->frame();
-}
-
-void WebPage::frame() {
-  if (closed_) return;
-  double now = cubetrio_page_now();
-  float dt = static_cast<float>(std::clamp((now - lastMs_) / 1000.0, 0.0, 0.1));
-  if (wasHidden_ && !hidden_) {
-    // No frames ran while hidden: the time away is not game time.
-    dt = 1.0f / 60.0f;
-    wasHidden_ = false;
-  }
-  lastMs_ = now;
-  fitCanvas();
-  ++stats_.frames;
-  if (loop_.script) {
-    std::string error;
-    if (!loop_.script->apply(engine_, stats_.frames, error)) engine_.log().write("input script: " + error);
-  }
-  engine_.update(dt);
-  if (loop_.afterUpdate) loop_.afterUpdate(engine_);
-  if (!hidden_ && fbWidth_ > 0 && fbHeight_ > 0) {
-    bool changed = renderer_->gather(engine_);
-    if (changed || damaged_ || loop_.drawEveryFrame) {
-      renderer_->draw();
-      damaged_ = false;
-      if (++stats_.presented == 1) {
-        stats_.firstPresentMs = cubetrio_page_now();
-        cubetrio_page_first_frame(stats_.firstPresentMs);
-      }
-    }
-  }
-  engine_.endFrame();
-  if (loop_.betweenFrames) loop_.betweenFrames(engine_);
-  if (engine_.services().quitRequested()) showClosingScreen();
+  auto* page = static_cast<WebPage*>(self);
+  if (page->closed_) return;
+  if (!page->frame_->frame() && page->frame_->quitRequested()) page->showClosingScreen();
 }
 
 void WebPage::onKey(GLFWwindow* w, int key, int, int action, int) {

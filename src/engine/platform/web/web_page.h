@@ -1,9 +1,10 @@
 // The game on a web page: the WebGL2 canvas, touch, mouse and keys, visibility, and the frame loop.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "engine/platform/run_options.h"
+#include "engine/platform/web/web_frame.h"
 #include "engine/platform/web/web_input.h"
 
 struct GLFWwindow;
@@ -20,12 +21,6 @@ class GlesRenderer;
 class ScriptPlayer;
 class WebStoreSink;
 
-struct WebRunStats {
-  int frames = 0;              // engine frames run
-  int presented = 0;           // frames drawn
-  double firstPresentMs = -1;  // page clock (navigation start = 0) when the first frame was drawn
-};
-
 // Contract: one page per process. open() makes a WebGL2 context on the page's "#canvas" and sizes
 // its drawing buffer to its CSS size times the device pixel ratio (again whenever the page
 // resizes), so engine.screen() is in device pixels. Touches arrive through the page's touch events
@@ -33,23 +28,16 @@ struct WebRunStats {
 // the engine's keys; the first touch end, click or key press also starts the page's sound, which
 // browsers hold back until then.
 //
-// run() hands the frame loop to the browser (one frame per animation frame) and never returns.
-// A frame reads the clock (the step is capped at 0.1 s, and the first frame after the page was
-// hidden counts as a 60th of a second, so the game's clocks do not jump), updates, calls
-// afterUpdate, draws when something changed (every frame with drawEveryFrame), ends the frame and
-// calls betweenFrames. While the page is hidden the browser runs no frames: the engine is told it
-// lost focus (the game pauses), the sound pauses, the store is copied to IndexedDB and the screen
-// may sleep. The services' hooks: links open in a new tab, a sleep time-out of 0 keeps the screen
-// awake while the page is visible (Screen Wake Lock), quit stops the loop and shows the page's
-// closing screen.
+// run() hands the frame loop to the browser (one WebFrame frame per animation frame) and never
+// returns. While the page is hidden the browser runs no frames: the engine is told it lost focus
+// (the game pauses), the sound pauses, the store is copied to IndexedDB and the screen may sleep.
+// The services' hooks: links open in a new tab, a sleep time-out of 0 keeps the screen awake while
+// the page is visible (Screen Wake Lock), quit stops the loop and shows the page's closing screen.
 class WebPage {
  public:
   struct Loop {
-    ScriptPlayer* script = nullptr;  // input script applied by frame number (tests)
-    WebStoreSink* store = nullptr;   // copied to IndexedDB when the page is hidden or quits
-    bool drawEveryFrame = false;     // benchmarks: draw whether or not anything changed
-    std::function<void(Engine&)> afterUpdate;
-    std::function<void(Engine&)> betweenFrames;
+    WebFrame::Run frame;            // script, riders, between frames, draw every frame
+    WebStoreSink* store = nullptr;  // copied to IndexedDB when the page is hidden or quits
   };
 
   explicit WebPage(Engine& engine);
@@ -62,11 +50,10 @@ class WebPage {
   bool open(std::string& error);
   [[noreturn]] void run(GlesRenderer& renderer, Loop loop);
 
-  const WebRunStats& stats() const { return stats_; }
+  const WebRunStats& stats() const { return frame_ ? frame_->stats() : noStats_; }
   bool hidden() const { return hidden_; }
 
  private:
-  void frame();
   void setHidden(bool hidden);
   void unlockSound();
   void showClosingScreen();
@@ -81,14 +68,11 @@ class WebPage {
   Engine& engine_;
   WebInput input_;
   GLFWwindow* window_ = nullptr;
-  GlesRenderer* renderer_ = nullptr;
-  Loop loop_;
-  WebRunStats stats_;
-  double lastMs_ = 0;
+  std::unique_ptr<WebFrame> frame_;
+  WebStoreSink* store_ = nullptr;
+  WebRunStats noStats_;
   bool resized_ = true;
-  bool damaged_ = true;
   bool hidden_ = false;
-  bool wasHidden_ = false;
   bool soundUnlocked_ = false;
   bool closed_ = false;
   int fbWidth_ = 0, fbHeight_ = 0;

@@ -20,7 +20,7 @@ class WebStoreSink final : public StoreSink {
  public:
   explicit WebStoreSink(const std::string& path) : writer_(path, StoreWriter::Mode::Synchronous) {}
   void persist(const SavedStore& store) override;
-  void finish();
+  void finish() override;
   bool lastWriteFailed() const { return writer_.lastWriteFailed(); }
 
  private:

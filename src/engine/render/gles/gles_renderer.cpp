@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/render/gles/gles_shader.h"
 #include "engine/scene/engine.h"
 
 namespace eng {
@@ -28,7 +29,9 @@ uniform vec3 uLight;  // towards the light, world
 uniform vec3 uEye;
 out vec2 vUv;
 out vec3 vColor;
+out vec3 vCue;  // face coordinates, and 1 on a highlighted cube
 void main() {
+  vCue = vec3(aFace, iTint.a);
   vec4 p = vec4(aPos, 1.0);
   vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
   mat3 m = mat3(iRow0.x, iRow1.x, iRow2.x, iRow0.y, iRow1.y, iRow2.y, iRow0.z, iRow1.z, iRow2.z);
@@ -52,10 +55,22 @@ precision highp float;
 uniform sampler2D uAtlas;
 in vec2 vUv;
 in vec3 vColor;
+in vec3 vCue;
 out vec4 oColor;
 void main() {
   vec3 tex = vUv.x < 0.0 ? vec3(1.0) : texture(uAtlas, vUv).rgb;
-  oColor = vec4(min(tex * vColor, vec3(1.0)), 1.0);
+  vec3 c = min(tex * vColor, vec3(1.0));
+  if (vCue.z > 0.5) {
+    // Selected: a bright band along every face edge with a dark line inside it, so it reads on
+    // light and dark pictures alike and needs no colour to be seen, over a brighter face.
+    vec2 e = min(vCue.xy, 1.0 - vCue.xy);
+    float d = min(e.x, e.y), w = fwidth(d);
+    float band = 1.0 - smoothstep(0.07 - w, 0.07 + w, d);
+    float line = 1.0 - smoothstep(0.10 - w, 0.10 + w, d) - band;
+    c = mix(min(c * 1.2 + 0.1, vec3(1.0)), vec3(1.0, 0.96, 0.78), band);
+    c = mix(c, vec3(0.04, 0.04, 0.06), 0.85 * line);
+  }
+  oColor = vec4(c, 1.0);
 }
 )";
 
@@ -137,50 +152,6 @@ void main() {
   oColor = kind > 1.5 ? glyph : picture;
 }
 )";
-
-unsigned compile(GLenum type, const char* src, std::string& error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    for (char* c = log; *c; ++c)
-      if (*c == '\n') *c = ' ';
-    error = std::string("shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-unsigned link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("shaders do not link: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
 
 // 24 corners (4 per face) of a unit cube: position, normal, picture right, picture coordinates.
 // Pictures stand upright on the side faces; each face is counter-clockwise seen from outside.
@@ -277,9 +248,9 @@ void GlesRenderer::release() {
 }
 
 bool GlesRenderer::init(std::string& error) {
-  cubeProg_ = link(kCubeVs, kCubeFs, error);
+  cubeProg_ = linkProgram(kCubeVs, kCubeFs, error);
   if (!cubeProg_) return false;
-  spriteProg_ = link(kSpriteVs, kSpriteFs, error);
+  spriteProg_ = linkProgram(kSpriteVs, kSpriteFs, error);
   if (!spriteProg_) return false;
   cubeViewProj_ = glGetUniformLocation(cubeProg_, "uViewProj");
   cubeLight_ = glGetUniformLocation(cubeProg_, "uLight");
@@ -499,11 +470,6 @@ void GlesRenderer::draw() {
   }
   std::swap(next_, shown_);
   drawnOnce_ = true;
-}
-
-void GlesRenderer::drawFrame(Engine& engine) {
-  gather(engine);
-  draw();
 }
 
 bool GlesRenderer::readPixels(Image& out) {

@@ -16,7 +16,7 @@ namespace eng {
 // Contract: every call needs the GLES 3 context it was initialised in to be current. The assets
 // outlive the renderer; when their revision moves they are uploaded again before the next frame.
 // A frame is: gather() (CPU, allocation-free once warm) then draw() into the bound default
-// framebuffer at the engine's screen size; drawFrame() does both. The platform presents.
+// framebuffer at the engine's screen size. The platform presents.
 class GlesRenderer final : public RenderBackend {
  public:
   struct Stats {
@@ -41,15 +41,14 @@ class GlesRenderer final : public RenderBackend {
   // True when the registry as it is now is on the GPU (the last gather() or init() uploaded it).
   bool assetsUploaded() const { return uploadedRevision_ == assets_.revision(); }
 
-  void drawFrame(Engine& engine) override;
   // Writes the frame last drawn (read from the back buffer: call before presenting it).
   bool screenshot(const std::string& path) override;
 
   // Collects what the main camera sees; true when it differs from the frame drawn last (or none
   // was drawn yet), so a platform can skip drawing and presenting an unchanged screen.
-  bool gather(const Engine& engine);
+  bool gather(const Engine& engine) override;
   // Draws what gather() collected.
-  void draw();
+  void draw() override;
   // Draws the ad and review cards over every frame gathered from now on (null: none). The caller
   // keeps `overlay` alive and refreshes it between frames, e.g. `overlay = host.overlay()` after
   // AdReviewHost::pump(); a change to it makes the next gather() report a changed screen.

@@ -48,6 +48,7 @@ struct StandInReviewService::Core {
   ReviewCard card;
   double cardClosesAt = 0;
   int prompts = 0;
+  bool cardShown = true;
 
   std::shared_ptr<ReviewRequest> issue(bool launch, ReviewErrorCode outcome, ReviewInfo info) {
     Entry e;
@@ -77,7 +78,9 @@ struct StandInReviewService::Core {
     return issue(true, launchErrors.take(), {});
   }
 
-  bool mayPrompt() const { return !card.visible && (config.maxPrompts <= 0 || prompts < config.maxPrompts); }
+  bool mayPrompt() const {
+    return cardShown && !card.visible && (config.maxPrompts <= 0 || prompts < config.maxPrompts);
+  }
 
   // Returns whether the entry is finished and can go.
   bool advance(Entry& e) {
@@ -186,6 +189,10 @@ void StandInReviewService::injectLaunchErrors(ReviewErrorCode code, int count) {
 
 bool StandInReviewService::onTap() {
   return core_->tap();
+}
+
+void StandInReviewService::setCardShown(bool shown) {
+  core_->cardShown = shown;
 }
 
 const ReviewCard& StandInReviewService::card() const {

@@ -49,6 +49,10 @@ class StandInReviewService final : public ReviewService {
   void injectInfoErrors(ReviewErrorCode code, int count);
   void injectLaunchErrors(ReviewErrorCode code, int count);
 
+  // Off: a launch with good info completes after its delay without a card, as when the store
+  // decides not to ask (scripted runs that do not test the card). On by default.
+  void setCardShown(bool shown);
+
   // The player's tap, routed here by the engine while the card is up; returns whether it closed it.
   bool onTap();
   const ReviewCard& card() const;

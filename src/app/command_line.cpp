@@ -1,0 +1,148 @@
+// The run's start and end shared by every front end: options, script, save file, scenes, dumps.
+#include "app/command_line.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/headless/headless_loop.h"
+#include "engine/platform/state_dump.h"
+#include "engine/render/renderer.h"
+#include "engine/store/store_file.h"
+#include "game/autoplay/autoplay_run.h"
+#include "game/game.h"
+#include "game/monetization/monetization.h"
+#include "game/soak/soak.h"
+#include "game/startup/character_table.h"
+
+namespace app {
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+class BackgroundSaveWriter final : public eng::StoreSink {
+ public:
+  explicit BackgroundSaveWriter(const std::string& path)
+      : writer_(path, eng::StoreWriter::Mode::Background) {}
+  void persist(const eng::SavedStore& store) override { writer_.submit(store); }
+  void finish() override { writer_.finish(); }
+
+ private:
+  eng::StoreWriter writer_;
+};
+
+}  // namespace
+
+std::unique_ptr<eng::StoreSink> backgroundSaveWriter(const std::string& path) {
+  return std::make_unique<BackgroundSaveWriter>(path);
+}
+
+int Session::fail(int code, const std::string& line) {
+  std::fprintf(stderr, "cubetrio: %s\n", line.c_str());
+  return code;
+}
+
+Session::~Session() {
+  engine_.reset();
+  useAdReviewHost(nullptr);
+  if (writer_) writer_->finish();
+}
+
+int Session::parse(int argc, char** argv) {
+  eng::RunOptions& o = options_;
+  std::string error;
+  if (!eng::parseRunOptions(argc, argv, o, error)) return fail(2, error);
+  if (o.help) {
+    std::fputs(eng::runOptionsHelp("cubetrio").c_str(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("cubetrio %s\n", CUBETRIO_VERSION);
+    return 0;
+  }
+  if (o.characterTableGiven) return characterTableMain(argc, argv);
+  if (o.inputScript.empty()) return -1;
+  std::string text;
+  if (!readFile(o.inputScript, text)) return fail(2, "cannot read input script " + o.inputScript);
+  std::vector<eng::ScriptEvent> events;
+  if (!eng::parseScript(text, events, error)) return fail(2, o.inputScript + ": " + error);
+  script_ = std::make_unique<eng::ScriptPlayer>(std::move(events));
+  return -1;
+}
+
+void Session::openEngine(const std::string& defaultSavePath, const SaveWriterFactory& makeWriter) {
+  const eng::RunOptions& o = options_;
+  if (o.noPrompts) services_.keepPromptsAway();
+  useAdReviewHost(&services_);
+  engine_ = std::make_unique<eng::Engine>();
+  engine_->input().setGate(&services_);
+  engine_->screen().width = o.width;
+  engine_->screen().height = o.height;
+  seed_ = o.seedGiven ? o.seed
+                      : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  engine_->random().setSeed(seed_);
+  const std::string path = o.storePath.empty() && !o.headless ? defaultSavePath : o.storePath;
+  if (path.empty()) return;
+  eng::StoreLoadResult loaded = eng::loadStoreFile(path, engine_->store());
+  if (!loaded.playerMessage.empty()) fail(0, loaded.playerMessage);
+  writer_ = makeWriter(path);
+  engine_->setStoreSink(writer_.get());
+}
+
+int Session::openScenes(const std::function<void(eng::Engine&)>& moreScenes) {
+  eng::Engine& e = *engine_;
+  for (auto& [k, v] : options_.setInts) e.store().setInt(k, v);
+  for (auto& [k, v] : options_.setStrings) e.store().setString(k, v);
+  game::registerGame(e);
+  if (moreScenes) moreScenes(e);
+  if (options_.scene.empty()) {
+    e.openScene(0);
+  } else {
+    if (!e.hasScene(options_.scene)) return fail(2, "no scene named '" + options_.scene + "'");
+    e.openScene(options_.scene);
+  }
+  e.applyPendingSceneLoad();
+  return -1;
+}
+
+eng::FrameRiders Session::riders(eng::AdReviewOverlay* overlay) {
+  eng::FrameRiders r;
+  r.afterUpdate = [this, overlay](eng::Engine& e) {
+    if (services_.pump(e.time().totalTime, e.screen().width, e.screen().height)) e.markChanged();
+    if (overlay) *overlay = services_.overlay();
+  };
+  return r;
+}
+
+int Session::runHeadless() {
+  if (options_.soakSeconds > 0) return runSoak(*engine_, options_.soakSeconds, seed_);
+  eng::NullRenderer renderer;
+  std::string error;
+  const int code = options_.autoplay
+                       ? autoplay::runHeadless(*engine_, options_, seed_, script(), &renderer,
+                                               riders(nullptr), error, stdout)
+                       : eng::runHeadless(*engine_, options_, script(), &renderer, riders(nullptr), error);
+  return code ? fail(code, error) : 0;
+}
+
+int Session::finish(int code) {
+  eng::Engine& e = *engine_;
+  const eng::RunOptions& o = options_;
+  if (!o.dumpState.empty() && !eng::writeTextFile(o.dumpState, eng::dumpState(e)))
+    fail(0, "cannot write " + o.dumpState);
+  if (!o.dumpStore.empty() && !eng::writeTextFile(o.dumpStore, eng::dumpStore(e)))
+    fail(0, "cannot write " + o.dumpStore);
+  if (writer_ && e.store().dirty()) writer_->persist(e.store());
+  return code;
+}
+
+}  // namespace app

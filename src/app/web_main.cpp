@@ -1,0 +1,28 @@
+// cubetrio in the browser: the command line the page passes, then the page's frame loop.
+#include "app/command_line.h"
+#include "app/web_app.h"
+#include "engine/platform/web/web_store.h"
+#include "game/assets/asset_maker.h"
+
+int main(int argc, char** argv) {
+  app::Session session;
+  if (int code = session.parse(argc, argv); code >= 0) return code;
+  // The page has no threads: each changed store is written at once and copied to IndexedDB.
+  eng::WebStoreSink* store = nullptr;
+  session.openEngine(eng::kWebStorePath, [&store](const std::string& path) {
+    auto sink = std::make_unique<eng::WebStoreSink>(path);
+    store = sink.get();
+    return std::unique_ptr<eng::StoreSink>(std::move(sink));
+  });
+  if (session.options().headless) {
+    if (int code = session.openScenes(); code >= 0) return code;
+    return session.finish(session.runHeadless());
+  }
+  app::WebApp web(session.engine());
+  assets::nameScenePictures();
+  std::string error;
+  if (!web.open(error)) return app::Session::fail(1, error);
+  if (int code = session.openScenes(); code >= 0) return code;
+  // Hands the loop to the browser: back here only when the game could not start.
+  return session.finish(web.run(session, store));
+}

@@ -1,0 +1,336 @@
+// Start-up asset work: from the disk cache when it holds them, else one job per picture or font on a few
+// threads.
+#include "game/assets/asset_maker.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "engine/render/ad_review_overlay.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/sprite_atlas.h"
+#include "game/assets/fonts.h"
+#include "game/assets/icons.h"
+#include "game/assets/tiles.h"
+#include "game/scenes/scene_images.h"
+#include "game/texts/all_texts.h"
+
+namespace assets {
+
+struct AssetMaker::Work {
+  std::string fontPath[2];
+  std::u32string glyphs[2];
+  eng::AssetCache cache;
+  uint64_t fontKey[2] = {}, picturesKey = 0;
+  bool japaneseCached = false;
+  std::vector<eng::Image> tiles;  // 27 types, then the plain face
+  eng::Image cubeAtlas;
+  std::vector<eng::AtlasRect> cubeRects;
+  eng::Image images[kImageCount];
+  int slice[kImageCount] = {};
+  eng::FontAtlas font[2];
+  std::string fontError[2];
+  std::vector<std::function<void()>> pictureJobs;
+  std::atomic<int> picturesLeft{0};
+  std::vector<std::function<void()>> jobs;
+  std::function<void()> japaneseJob;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> japaneseReady{false};
+  // The parts that must be in before the registry is put together (pictures, font 0, and font 1
+  // when cached); the last one to finish stages it and builds the upload-ready atlases.
+  std::atomic<int> partsLeft{0};
+  eng::RenderAssets staged;
+  bool japaneseStaged = false;
+  eng::SpriteAtlas sprites;
+  eng::CubeMips mips;
+};
+
+namespace {
+
+constexpr const char* kFontEntry[2] = {"font-latin.bin", "font-japanese.bin"};
+constexpr const char* kPicturesEntry = "pictures.bin";
+
+eng::FontAtlasOptions bakeOptions() {
+  eng::FontAtlasOptions options;
+  options.pixelHeight = 40.0f;
+  return options;
+}
+
+// Everything a baked atlas depends on: the format, the program that baked it (its file's size and
+// time), the font file, the options and the exact characters.
+uint64_t fontKey(const eng::FileStamp& program, const std::string& path, const std::u32string& glyphs) {
+  const eng::FileStamp font = eng::fileStamp(path);
+  const eng::FontAtlasOptions o = bakeOptions();
+  eng::Hasher h;
+  h.u64(eng::AssetCache::kFormatVersion).text("font").u64(program.size).u64(uint64_t(program.mtimeNs));
+  h.text(path).u64(font.size).u64(uint64_t(font.mtimeNs));
+  h.f32(o.pixelHeight).u64(o.sdf).u64(uint64_t(o.sdfPadding)).u64(uint64_t(o.glyphSpacing));
+  h.u64(uint64_t(o.maxAtlasWidth)).bytes(glyphs.data(), glyphs.size() * sizeof(char32_t));
+  return h.value();
+}
+
+// A font from the cache, or baked and then kept there for the next start.
+void loadOrBake(const eng::AssetCache& cache, int i, const std::string& path, uint64_t key,
+                const std::u32string& glyphs, eng::FontAtlas& atlas, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (cache.load(kFontEntry[i], key, bytes) && atlas.deserialize(bytes.data(), bytes.size())) return;
+  if (!atlas.bake(path, glyphs, bakeOptions(), &error)) {
+    if (error.empty()) error = "cannot read the font " + path;
+    return;
+  }
+  bytes.clear();
+  atlas.serialize(bytes);
+  cache.store(kFontEntry[i], key, bytes);
+}
+
+}  // namespace
+
+void AssetMaker::encodePictures(const Work& w, std::vector<uint8_t>& out) {
+  eng::ByteWriter b(out);
+  b.image(w.cubeAtlas);
+  b.u64(w.cubeRects.size());
+  for (const eng::AtlasRect& r : w.cubeRects)
+    for (float f : {r.u0, r.v0, r.u1, r.v1}) b.f32(f);
+  for (int id = 0; id < kImageCount; ++id) {
+    b.u32(static_cast<uint32_t>(w.slice[id]));
+    b.image(w.images[id]);
+  }
+}
+
+bool AssetMaker::decodePictures(Work& w, const std::vector<uint8_t>& bytes) {
+  eng::ByteReader r(bytes.data(), bytes.size());
+  r.image(w.cubeAtlas);
+  if (r.u64() != assets::kTileTypes + 1u) return false;
+  w.cubeRects.resize(assets::kTileTypes + 1u);
+  for (eng::AtlasRect& a : w.cubeRects)
+    for (float* f : {&a.u0, &a.v0, &a.u1, &a.v1}) *f = r.f32();
+  for (int id = 0; id < kImageCount; ++id) {
+    w.slice[id] = static_cast<int>(r.u32());
+    r.image(w.images[id]);
+  }
+  return r.atEnd();
+}
+
+void AssetMaker::finishPictures(Work& w) {
+  assets::TileAtlas atlas = assets::packTileAtlas(w.tiles);
+  std::vector<eng::Image>().swap(w.tiles);
+  w.cubeAtlas = std::move(atlas.image);
+  w.cubeRects.clear();
+  for (const auto& r : atlas.uv) w.cubeRects.push_back({r.u0, r.v0, r.u1, r.v1});
+  std::vector<uint8_t> bytes;
+  encodePictures(w, bytes);
+  w.cache.store(kPicturesEntry, w.picturesKey, bytes);
+}
+
+void AssetMaker::partDone(Work& w) {
+  if (--w.partsLeft != 0 || !w.fontError[0].empty()) return;
+  w.staged.setCubeAtlas(std::move(w.cubeAtlas), std::move(w.cubeRects), kPlainCubeFace);
+  for (int id = 0; id < kImageCount; ++id) w.staged.setImage(id, std::move(w.images[id]), w.slice[id]);
+  w.staged.setFont(0, std::move(w.font[0]));
+  if (w.japaneseCached && w.fontError[1].empty() && !w.font[1].empty()) {
+    w.staged.setFont(1, std::move(w.font[1]));
+    w.japaneseStaged = true;
+  }
+  w.mips = eng::buildCubeMips(w.staged);
+  w.sprites = eng::buildSpriteAtlas(w.staged);
+}
+
+AssetMaker::AssetMaker() = default;
+
+AssetMaker::~AssetMaker() {
+  for (auto& t : threads_)
+    if (t.joinable()) t.join();
+  if (japanese_.joinable()) japanese_.join();
+}
+
+bool AssetMaker::start(std::string& error, const AssetOptions& options) {
+  eng::AssetCache cache;
+  if (options.workerThreads) cache = eng::AssetCache(eng::AssetCache::defaultDirectory());
+  return start(std::move(cache), error, options);
+}
+
+bool AssetMaker::start(eng::AssetCache cache, std::string& error, const AssetOptions& options) {
+  work_ = std::make_unique<Work>();
+  Work& w = *work_;
+  w.cache = std::move(cache);
+  threaded_ = options.workerThreads;
+  const assets::FontKind kinds[2] = {assets::FontKind::Latin, assets::FontKind::Japanese};
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<std::string>& candidates = options.fontCandidates[i];
+    assets::FontLocation loc =
+        candidates.empty() ? assets::findSystemFont(kinds[i]) : assets::findSystemFont(kinds[i], candidates);
+    if (!loc.found()) {
+      error = loc.error;
+      return false;
+    }
+    w.fontPath[i] = loc.path;
+  }
+  // Latin labels need no CJK glyphs; the ad and review cards' words are Latin.
+  for (char32_t c : gameGlyphs())
+    if (c < 0x2E80) w.glyphs[0].push_back(c);
+  w.glyphs[0] += eng::adReviewOverlayGlyphs();
+  w.glyphs[1] = gameGlyphs();
+  const eng::FileStamp program = eng::fileStamp("/proc/self/exe");
+  for (int i = 0; i < 2; ++i) w.fontKey[i] = fontKey(program, w.fontPath[i], w.glyphs[i]);
+  w.picturesKey = eng::Hasher()
+                      .u64(eng::AssetCache::kFormatVersion)
+                      .text("pictures")
+                      .u64(program.size)
+                      .u64(uint64_t(program.mtimeNs))
+                      .u64(assets::kTileSize)
+                      .value();
+
+  // Baking the Japanese atlas takes longest: it gets a thread of its own and arrives after the
+  // first frame. From the cache it is a quick read and comes with the rest.
+  w.japaneseCached = w.cache.has(kFontEntry[1], w.fontKey[1]);
+  w.partsLeft = w.japaneseCached ? 3 : 2;
+  w.japaneseJob = [&w] {
+    loadOrBake(w.cache, 1, w.fontPath[1], w.fontKey[1], w.glyphs[1], w.font[1], w.fontError[1]);
+    w.japaneseReady = true;
+    if (w.japaneseCached) partDone(w);
+  };
+  if (threaded_) japanese_ = std::thread(w.japaneseJob);
+
+  // The longest job first, so no thread is left with it at the end.
+  w.jobs.push_back([&w] {
+    loadOrBake(w.cache, 0, w.fontPath[0], w.fontKey[0], w.glyphs[0], w.font[0], w.fontError[0]);
+    partDone(w);
+  });
+
+  w.tiles.resize(assets::kTileTypes + 1);
+  for (int t = 0; t < assets::kTileTypes; ++t)
+    w.pictureJobs.push_back([&w, t] { w.tiles[static_cast<size_t>(t)] = assets::makeTile(t + 1); });
+  w.pictureJobs.push_back([&w] {
+    w.tiles.back() = assets::makeFace({236, 236, 240, 255}, assets::kTileSize);
+  });
+  for (int l = 0; l < assets::kFlagCount; ++l)
+    w.pictureJobs.push_back([&w, l] { w.images[kImageFlagFirst + l] = assets::makeFlag(l); });
+  auto image = [&w](int id, std::function<eng::Image()> make, int slice = 0) {
+    w.slice[id] = slice;
+    w.pictureJobs.push_back([&w, id, make] { w.images[id] = make(); });
+  };
+  using assets::ArrowDirection;
+  image(kImageWatch, [] { return assets::makeWatchIcon(); });
+  image(kImageArrowLeft, [] { return assets::makeArrowIcon(ArrowDirection::Left); });
+  image(kImageArrowRight, [] { return assets::makeArrowIcon(ArrowDirection::Right); });
+  image(kImageArrowUp, [] { return assets::makeArrowIcon(ArrowDirection::Up); });
+  image(kImageArrowDown, [] { return assets::makeArrowIcon(ArrowDirection::Down); });
+  image(kImagePause, [] { return assets::makePauseIcon(); });
+  image(kImageMoreGames, [] { return assets::makeMoreGamesIcon(); });
+  image(kImageCheckBox, [] { return assets::makeCheckBox(false); });
+  image(kImageCheckBoxTicked, [] { return assets::makeCheckBox(true); });
+  image(
+      kImageButton, [] { return assets::makeButtonBackground(); }, assets::buttonCornerRadius(128));
+  image(
+      kImagePanel, [] { return assets::makePanelBackground(); }, assets::panelCornerRadius(256, 256));
+  image(kImageGlow, [] { return assets::makeGlowSprite(); });
+  image(kImageSparkle, [] { return assets::makeSparkleSprite(); });
+
+  if (w.cache.has(kPicturesEntry, w.picturesKey)) {
+    // One read instead of forty-eight pictures; an entry that turns out broken is made here again.
+    w.jobs.push_back([&w] {
+      std::vector<uint8_t> bytes;
+      if (!(w.cache.load(kPicturesEntry, w.picturesKey, bytes) && decodePictures(w, bytes))) {
+        std::vector<uint8_t>().swap(bytes);
+        for (auto& job : w.pictureJobs) job();
+        finishPictures(w);
+      }
+      partDone(w);
+    });
+  } else {
+    w.picturesLeft = static_cast<int>(w.pictureJobs.size());
+    for (auto& job : w.pictureJobs)
+      w.jobs.push_back([&w, &job] {
+        job();
+        if (--w.picturesLeft != 0) return;
+        finishPictures(w);
+        partDone(w);
+      });
+  }
+
+  if (!threaded_) return true;
+  // Few enough threads that the window and its software rasteriser can start beside them, and
+  // no more than there are jobs (a cached start has two).
+  unsigned n = std::max(2u, std::min(6u, std::thread::hardware_concurrency() / 2));
+  n = std::min(n, static_cast<unsigned>(w.jobs.size()));
+  for (unsigned i = 0; i < n; ++i)
+    threads_.emplace_back([&w] {
+      for (size_t j = w.next++; j < w.jobs.size(); j = w.next++) w.jobs[j]();
+    });
+  return true;
+}
+
+bool AssetMaker::installFirst(eng::RenderAssets& out, std::string& error) {
+  if (firstDone_) return true;
+  if (!work_) {
+    error = "assets were never started";
+    return false;
+  }
+  Work& w = *work_;
+  for (auto& t : threads_)
+    if (t.joinable()) t.join();
+  if (!threaded_) {
+    for (size_t j = w.next++; j < w.jobs.size(); j = w.next++) w.jobs[j]();
+    if (w.japaneseCached && !w.japaneseReady) w.japaneseJob();
+  }
+  if (w.japaneseCached && japanese_.joinable()) japanese_.join();
+  if (!w.fontError[0].empty()) {
+    error = w.fontError[0];
+    return false;
+  }
+  std::vector<std::function<void()>>().swap(w.jobs);
+  std::vector<std::function<void()>>().swap(w.pictureJobs);
+  out = std::move(w.staged);
+  firstDone_ = true;
+  lateDone_ = w.japaneseStaged;
+  return true;
+}
+
+bool AssetMaker::takePrepared(eng::SpriteAtlas& sprites, eng::CubeMips& mips) {
+  if (!work_ || !firstDone_) return false;
+  sprites = std::move(work_->sprites);
+  mips = std::move(work_->mips);
+  return true;
+}
+
+bool AssetMaker::installLate(eng::RenderAssets& out, std::string& error) {
+  if (lateDone_ || !work_) return true;
+  if (!threaded_ && !work_->japaneseReady) work_->japaneseJob();
+  if (!work_->japaneseReady) return false;
+  if (japanese_.joinable()) japanese_.join();
+  lateDone_ = true;
+  if (!work_->fontError[1].empty()) {
+    error = work_->fontError[1];
+    return true;
+  }
+  out.setFont(1, std::move(work_->font[1]));
+  return true;
+}
+
+bool AssetMaker::installAll(eng::RenderAssets& out, std::string& error) {
+  if (!installFirst(out, error)) return false;
+  if (japanese_.joinable()) japanese_.join();
+  if (!threaded_ && !work_->japaneseReady) work_->japaneseJob();
+  installLate(out, error);
+  return error.empty();
+}
+
+void nameScenePictures() {
+  SceneImages& im = sceneImages();
+  for (int i = 0; i < 7; ++i) im.flags[i] = kImageFlagFirst + i;
+  im.checkOn = kImageCheckBoxTicked;
+  im.checkOff = kImageCheckBox;
+  im.button = kImageButton;
+  im.panel = kImagePanel;
+  im.watch = kImageWatch;
+  im.pause = kImagePause;
+  im.moreGames = kImageMoreGames;
+  im.left = kImageArrowLeft;
+  im.right = kImageArrowRight;
+  im.up = kImageArrowUp;
+  im.down = kImageArrowDown;
+  im.particle = kImageGlow;
+  im.star = kImageSparkle;
+}
+
+}  // namespace assets

@@ -1,0 +1,119 @@
+// The stack stays clear of the HUD: at every landscape shape, for every level in each of its twelve
+// orientations (the start pose among them), no cube's drawn box reaches a HUD piece's rectangle.
+#include <sstream>
+
+#include "game/controls/main_object_arrow.h"
+#include "tests/support/drawn_view.h"
+#include "tests/support/gameplay_fixture.h"
+
+namespace gameplay_test {
+namespace {
+
+// Every piece of the Game scene's HUD a stack cube could cover.
+constexpr const char* kHud[] = {"ScorePlate",       "Watch",   "PauseButton", "LeftArrow",
+                                "RightArrow",       "UpArrow", "DownArrow",   "LeftSlotBackdrop",
+                                "RightSlotBackdrop"};
+
+struct Shape {
+  const char* name;
+  int width, height;
+};
+
+class HudFraming : public GameplayTest, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(HudFraming, NoCubeOfAnyLevelOrOrientationReachesTheHud) {
+  const Shape& shape = GetParam();
+  setScreen(shape.width, shape.height);
+  startGame("Easy", 0);
+  GameLoop::gameState = "GAMEPAUSED";  // no feed while the levels are rebuilt
+  std::vector<std::pair<const char*, drawn_view::Rect>> hud;
+  for (const char* name : kHud) {
+    eng::SceneObject* o = engine.find(name);
+    ASSERT_NE(o, nullptr) << name;
+    hud.push_back({name, drawn_view::quadRect(engine, *o)});
+    const drawn_view::Rect& r = hud.back().second;
+    // Each piece is wholly on the screen.
+    EXPECT_GE(r.x0, 0) << name;
+    EXPECT_GE(r.y0, 0) << name;
+    EXPECT_LE(r.x1, shape.width) << name;
+    EXPECT_LE(r.y1, shape.height) << name;
+  }
+  // Nor do the pieces cover one another.
+  for (size_t i = 0; i < hud.size(); ++i)
+    for (size_t j = i + 1; j < hud.size(); ++j) {
+      const drawn_view::Rect &a = hud[i].second, &b = hud[j].second;
+      EXPECT_TRUE(a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0)
+          << shape.name << ": " << hud[i].first << " and " << hud[j].first << " overlap";
+    }
+  int overlaps = 0;
+  for (int level = 0; level <= 44; ++level) {
+    GameLoop::curLevel = level;
+    loop().createLevel(level);
+    frames(1);  // the old stack goes at the end of the frame
+    for (int hor = 0; hor < 4; ++hor)
+      for (int vert = 0; vert < 3; ++vert) {
+        eng::Vec3 angles;
+        ASSERT_TRUE(MainObjectArrow::targetEuler(hor, vert, angles));
+        stack().setRotation(eng::euler(angles));
+        for (const drawn_view::DrawnCube& c : drawn_view::drawnCubes(engine)) {
+          if (!c.object || c.object->parent() != &stack()) continue;
+          for (const auto& [name, rect] : hud)
+            if (drawn_view::overlaps(engine, c, rect) && ++overlaps <= 10)
+              ADD_FAILURE() << shape.name << ", level " << level << ", horRot " << hor << " vertRot " << vert
+                            << ": " << drawn_view::describe(c.object) << " reaches " << name;
+        }
+      }
+  }
+  EXPECT_EQ(overlaps, 0);
+}
+
+// The ten container cubes, at rest and pulsing at full size, stay clear of the HUD's buttons and
+// the score.
+TEST_P(HudFraming, FullContainersStayClearOfTheButtonsAndTheScore) {
+  const Shape& shape = GetParam();
+  setScreen(shape.width, shape.height);
+  startGame("Easy", 0);
+  feedWithWatch(10);
+  GameLoop::gameState = "GAMEPAUSED";
+  ASSERT_EQ(liveContainerCubes(), 10);
+  for (float scale : {0.8f, 1.0f})
+    for (const eng::Ref& place : Slot::slots) {
+      eng::SceneObject* cube = place.get();
+      ASSERT_NE(cube, nullptr);
+      cube->setLocalScale({scale, scale, scale});
+      for (const drawn_view::DrawnCube& c : drawn_view::drawnCubes(engine)) {
+        if (c.object != cube) continue;
+        for (const char* name : kHud) {
+          if (std::string_view(name).find("Backdrop") != std::string_view::npos) continue;
+          EXPECT_FALSE(drawn_view::overlaps(engine, c, drawn_view::quadRect(engine, *engine.find(name))))
+              << shape.name << ", scale " << scale << ": " << drawn_view::describe(cube) << " reaches "
+              << name;
+        }
+      }
+      cube->setLocalScale({0.8f, 0.8f, 0.8f});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Landscape, HudFraming,
+                         ::testing::Values(Shape{"4:3", 1024, 768}, Shape{"16:9", 1280, 720},
+                                           Shape{"20:9", 1600, 720}),
+                         [](const ::testing::TestParamInfo<Shape>& i) {
+                           std::string n = i.param.name;
+                           n[n.find(':')] = 'x';
+                           return "Aspect" + n;
+                         });
+
+// Upright phones from 9:16 to 9:21 and a tablet: the HUD row above the stack, the containers' rows
+// and the arrows below it.
+INSTANTIATE_TEST_SUITE_P(Upright, HudFraming,
+                         ::testing::Values(Shape{"9:16", 1080, 1920}, Shape{"9:19.5", 1080, 2340},
+                                           Shape{"9:21", 1080, 2520}, Shape{"10:16", 800, 1280}),
+                         [](const ::testing::TestParamInfo<Shape>& i) {
+                           std::string n = i.param.name;
+                           n[n.find(':')] = 'x';
+                           if (n.find('.') != std::string::npos) n[n.find('.')] = '_';
+                           return "Aspect" + n;
+                         });
+
+}  // namespace
+}  // namespace gameplay_test

@@ -1,5 +1,0 @@
-// Keeps the unit test binary non-empty while modules arrive.
-#include <gtest/gtest.h>
-TEST(Smoke, Builds) {
-  SUCCEED();
-}
