@@ -19,6 +19,8 @@ if(CUBETRIO_CHROMIUM AND CUBETRIO_NODE_FOR_TESTS)
   # Both build the browser version into the same folder first.
   set_tests_properties(web_end_to_end web_layout_end_to_end PROPERTIES LABELS e2e TIMEOUT 900
                        RESOURCE_LOCK web_build)
+  # Five screens, each played to a finished level by touch: slower on a loaded machine.
+  set_tests_properties(web_layout_end_to_end PROPERTIES TIMEOUT 1800)
 else()
   message(STATUS "chromium or node not found: the browser end-to-end test is not registered")
 endif()

@@ -225,12 +225,20 @@ async function walk(browser, base, device) {
 
     // A finished level: matches until the stack is empty, the watch feeding the containers copies of
     // what is left (a lone last cube needs two of them) and a swipe showing hidden sides.
-    for (let round = 0; round < 200; ++round) {
+    // Triples with container cubes go first, so the containers never fill with kinds the stack no
+    // longer has.
+    const fromContainers = (cubes) => cubes.filter((o) => !o.path.startsWith('MainObject/')).length;
+    const byContainersFirst = (cubes) => [...cubes].sort((a, b) =>
+      Number(b.path.startsWith('MainObject/') ? 0 : 1) - Number(a.path.startsWith('MainObject/') ? 0 : 1));
+    const until = Date.now() + 360000;
+    for (let round = 0; Date.now() < until; ++round) {
       const now = await game.state();
       if (statics(now, 'GameLoop.gameState') !== 'GAMEPLAY') break;
       if ((await stackCount(game)) === 0) break;
       ({ byType } = await reachableByType(game));
-      triple = [...byType.values()].find((c) => c.length >= 3);
+      const triples = [...byType.values()].filter((c) => c.length >= 3).map(byContainersFirst);
+      triples.sort((a, b) => fromContainers(b.slice(0, 3)) - fromContainers(a.slice(0, 3)));
+      triple = triples[0];
       if (triple) {
         await tapTriple(game, triple);
         continue;
