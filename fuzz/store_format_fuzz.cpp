@@ -18,7 +18,7 @@ std::string fileFor(const SavedStore& s, uint64_t generation) {
   std::string body;
   eng::appendStoreJson(body, s);
   std::string file;
-  eng::appendSaveHeader(file, generation, body.size(), eng::crc32(body.data(), body.size()));
+  eng::appendSaveHeader(file, generation, body);
   return file + body;
 }
 

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/save_news.h"
 #include "engine/platform/headless/headless_loop.h"
+#include "engine/platform/shutdown_signal.h"
 #include "engine/platform/state_dump.h"
 #include "engine/render/renderer.h"
 #include "engine/store/store_file.h"
@@ -18,32 +20,13 @@
 
 namespace app {
 
-namespace {
+namespace {}  // namespace
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
-class BackgroundSaveWriter final : public eng::StoreSink {
- public:
-  explicit BackgroundSaveWriter(const std::string& path)
-      : writer_(path, eng::StoreWriter::Mode::Background) {}
-  void persist(const eng::SavedStore& store) override { writer_.submit(store); }
-  void finish() override { writer_.finish(); }
-
- private:
-  eng::StoreWriter writer_;
-};
-
-}  // namespace
-
-std::unique_ptr<eng::StoreSink> backgroundSaveWriter(const std::string& path) {
-  return std::make_unique<BackgroundSaveWriter>(path);
+std::unique_ptr<eng::SaveSink> backgroundSaveWriter(const std::string& path,
+                                                    const eng::SaveSessionOptions& options) {
+  eng::SaveSessionOptions o = options;
+  o.mode = eng::StoreWriter::Mode::Background;
+  return std::make_unique<eng::FileSaveSink>(path, o);
 }
 
 int Session::fail(int code, const std::string& line) {
@@ -58,6 +41,7 @@ Session::~Session() {
 }
 
 int Session::parse(int argc, char** argv) {
+  eng::installShutdownSignals();
   eng::RunOptions& o = options_;
   std::string error;
   if (!eng::parseRunOptions(argc, argv, o, error)) return fail(2, error);
@@ -70,9 +54,12 @@ int Session::parse(int argc, char** argv) {
     return 0;
   }
   if (o.characterTableGiven) return characterTableMain(argc, argv);
+  if (!o.storePath.empty() && !eng::checkNamedStorePath(o.storePath, error))
+    return fail(2, "--store: " + error);
   if (o.inputScript.empty()) return -1;
   std::string text;
-  if (!readFile(o.inputScript, text)) return fail(2, "cannot read input script " + o.inputScript);
+  if (!eng::readBoundedFile(o.inputScript, eng::kMaxScriptBytes, text, error))
+    return fail(2, "input script: " + error);
   std::vector<eng::ScriptEvent> events;
   if (!eng::parseScript(text, events, error)) return fail(2, o.inputScript + ": " + error);
   script_ = std::make_unique<eng::ScriptPlayer>(std::move(events));
@@ -92,9 +79,10 @@ void Session::openEngine(const std::string& defaultSavePath, const SaveWriterFac
   engine_->random().setSeed(seed_);
   const std::string path = o.storePath.empty() && !o.headless ? defaultSavePath : o.storePath;
   if (path.empty()) return;
-  eng::StoreLoadResult loaded = eng::loadStoreFile(path, engine_->store());
-  if (!loaded.playerMessage.empty()) fail(0, loaded.playerMessage);
-  writer_ = makeWriter(path);
+  eng::SaveSessionOptions saveOptions;
+  if (o.storePath.empty()) saveOptions.pathOrigin = eng::defaultStorePathOrigin();
+  writer_ = makeWriter(path, saveOptions);
+  writer_->open(engine_->store());
   engine_->setStoreSink(writer_.get());
 }
 
@@ -117,8 +105,12 @@ int Session::openScenes(const std::function<void(eng::Engine&)>& moreScenes) {
 eng::FrameRiders Session::riders(eng::AdReviewOverlay* overlay) {
   eng::FrameRiders r;
   r.afterUpdate = [this, overlay](eng::Engine& e) {
+    if (writer_) {
+      writer_->poll();
+      tellSaveNews(writer_->session(), services_, e.store());
+    }
     if (services_.pump(e.time().totalTime, e.screen().width, e.screen().height)) e.markChanged();
-    if (overlay) *overlay = services_.overlay();
+    if (overlay) services_.overlayInto(*overlay);
   };
   return r;
 }
@@ -142,6 +134,13 @@ int Session::finish(int code) {
   if (!o.dumpStore.empty() && !eng::writeTextFile(o.dumpStore, eng::dumpStore(e)))
     fail(0, "cannot write " + o.dumpStore);
   if (writer_ && e.store().dirty()) writer_->persist(e.store());
+  if (eng::shutdownRequested() && code == 0) code = eng::shutdownExitCode();
+  if (!writer_) return code;
+  writer_->finish();
+  eng::SaveSession& save = writer_->session();
+  tellSaveNews(save, services_, e.store());
+  // A scripted run that could not keep its changes says so in its exit status.
+  if (o.headless && code == 0 && save.lastSaveFailed()) code = fail(1, save.failureLine());
   return code;
 }
 

@@ -28,6 +28,8 @@ bool DesktopApp::open(const eng::RunOptions& o, std::string& error) {
     eng::Engine scratch;
     registerGameSounds(scratch);
   });
+  samples_ = o.samples;
+  backdrop_ = o.backdrop;
   window_ = std::make_unique<eng::DesktopWindow>(engine_);
   eng::DesktopWindow::Options wo;
   wo.width = o.width;
@@ -48,6 +50,12 @@ bool DesktopApp::startRenderer(std::string& error) {
   eng::CubeMips mips;
   if (maker_.takePrepared(sprites, mips)) renderer_->adoptPrepared(std::move(sprites), std::move(mips));
   if (!renderer_->init(error)) return false;
+  // Smooth cube edges and the backdrops where a GPU gives them for little; a software rasteriser
+  // would pay a frame's memory per sample, the fill four times over, and for the backdrop's
+  // full-screen pass about as much as for the cubes.
+  const bool software = eng::GlesRenderer::softwareRasteriser();
+  renderer_->setSamples(samples_ >= 0 ? samples_ : (software ? 0 : 4));
+  renderer_->setBackdrops(backdrop_ >= 0 ? backdrop_ == 1 : !software);
   // Start-up's freed memory (workers' heaps, the shader compiler's) goes back before play.
   malloc_trim(0);
   return true;
@@ -79,6 +87,7 @@ int DesktopApp::play(Session& session) {
   // The stand-ins' cards, drawn by the renderer over the scene; refreshed after every pump.
   eng::AdReviewOverlay overlay;
   renderer_->setOverlay(&overlay);
+  renderer_->setSceneFade(true);
   eng::DesktopRun run;
   run.script = session.script();
   run.riders = session.riders(&overlay);

@@ -51,6 +51,7 @@ class DesktopApp {
   std::unique_ptr<eng::GlesRenderer> renderer_;
   bool lateReported_ = false;
   bool pixelsReleased_ = false;
+  int samples_ = -1, backdrop_ = -1;  // as the options ask; -1: as the renderer suits
 };
 
 // After Session::parse() and openEngine(): the headless run, or the window, the scenes (the game's,

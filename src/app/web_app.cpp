@@ -78,6 +78,7 @@ int WebApp::start(Session& session, eng::WebStoreSink* store, std::string& error
   }
   if (!p.renderer->init(error)) return 1;
   p.renderer->setOverlay(&p.overlay);
+  p.renderer->setSceneFade(true);
   eng::WebPage::Loop loop;
   loop.frame.script = session.script();
   loop.frame.drawEveryFrame = session.options().benchRender;

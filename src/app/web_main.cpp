@@ -9,10 +9,11 @@ int main(int argc, char** argv) {
   if (int code = session.parse(argc, argv); code >= 0) return code;
   // The page has no threads: each changed store is written at once and copied to IndexedDB.
   eng::WebStoreSink* store = nullptr;
-  session.openEngine(eng::kWebStorePath, [&store](const std::string& path) {
+  // The tab lock of the page stands in for the lock file, so the options are the sink's own.
+  session.openEngine(eng::kWebStorePath, [&store](const std::string& path, const eng::SaveSessionOptions&) {
     auto sink = std::make_unique<eng::WebStoreSink>(path);
     store = sink.get();
-    return std::unique_ptr<eng::StoreSink>(std::move(sink));
+    return std::unique_ptr<eng::SaveSink>(std::move(sink));
   });
   if (session.options().headless) {
     if (int code = session.openScenes(); code >= 0) return code;

@@ -1,12 +1,16 @@
 // The on-disk asset cache: entries come back whole or not at all, and a cached start looks the same.
 #include "engine/render/asset_cache.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -86,6 +90,75 @@ TEST(AssetCache, AnEntryComesBackOnlyWholeAndUnderItsOwnKey) {
   EXPECT_EQ(listing, "entry.bin\n");
 }
 
+TEST(AssetCache, APlantedLinkUnderATemporaryNameIsNeverWrittenThrough) {
+  const std::string dir = freshDir("cache-links");
+  eng::AssetCache cache(dir);
+  std::vector<uint8_t> payload(64, 7);
+  ASSERT_TRUE(cache.store("entry.bin", 1, payload));  // makes the folder
+  const std::string outside = e2e::outputPath("cache-links-victim.txt");
+  std::ofstream(outside) << "keep me";
+  // The next names the writer would pick in this process, each a link to the victim.
+  const std::string stem = cache.path("entry.bin") + ".tmp." + std::to_string(getpid()) + ".";
+  for (int n = 0; n < 8; ++n) ASSERT_EQ(symlink(outside.c_str(), (stem + std::to_string(n)).c_str()), 0);
+  payload.assign(64, 9);
+  EXPECT_TRUE(cache.store("entry.bin", 2, payload));
+  std::ifstream in(outside);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "keep me");
+  std::vector<uint8_t> got;
+  EXPECT_TRUE(cache.load("entry.bin", 2, got));
+  EXPECT_EQ(got, payload);
+  struct stat st {};
+  ASSERT_EQ(stat(cache.path("entry.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(AssetCache, EntriesThatAreNotPlainFilesOrClaimTooMuchAreMisses) {
+  const std::string dir = freshDir("cache-hostile");
+  eng::AssetCache cache(dir);
+  std::vector<uint8_t> payload(100, 5);
+  ASSERT_TRUE(cache.store("entry.bin", 1, payload));
+  const std::string file = cache.path("entry.bin");
+  const std::vector<uint8_t> good = fileBytes(file);
+  // The header's size field (after magic, version and key) set to `claim`, the file made to
+  // match it with a hole, so that only the cap refuses it.
+  const auto claim = [&](uint64_t size) {
+    std::vector<uint8_t> b = good;
+    std::memcpy(b.data() + 16, &size, 8);
+    writeBytes(file, b);
+    return truncate(file.c_str(), static_cast<off_t>(32 + size)) == 0;
+  };
+  struct Case {
+    const char* what;
+    std::function<bool()> plant;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { return mkfifo(file.c_str(), 0600) == 0; }},
+      {"a folder", [&] { return mkdir(file.c_str(), 0700) == 0; }},
+      {"a link to a FIFO",
+       [&] {
+         const std::string fifo = dir + "/fifo";
+         return mkfifo(fifo.c_str(), 0600) == 0 && symlink(fifo.c_str(), file.c_str()) == 0;
+       }},
+      {"64 GB claimed and held", [&] { return claim(64ull << 30); }},
+      {"just over the cap", [&] { return claim(eng::AssetCache::kMaxEntryBytes + 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::system(("rm -rf '" + file + "' '" + dir + "/fifo'").c_str());
+    if (!c.plant()) {
+      ADD_FAILURE() << "could not plant it";
+      continue;
+    }
+    std::vector<uint8_t> got{1};
+    EXPECT_FALSE(cache.has("entry.bin", 1));
+    EXPECT_FALSE(cache.load("entry.bin", 1, got));
+    EXPECT_TRUE(got.empty());
+  }
+  std::system(("rm -rf '" + file + "'").c_str());
+  EXPECT_FALSE(cache.store("big.bin", 1, std::vector<uint8_t>(eng::AssetCache::kMaxEntryBytes + 1)));
+}
+
 TEST(AssetCache, WithoutADirectoryNothingIsKept) {
   eng::AssetCache off;
   std::vector<uint8_t> p{1, 2, 3};
@@ -156,6 +229,58 @@ TEST(AssetCache, ACachedStartDrawsTheSameFrame) {
   eng::Image mended = shoot("cache-mended.png");
   EXPECT_EQ(mended.rgba, cold.rgba);
   EXPECT_NE(fileBytes(dir + "/pictures.bin"), pictures);  // made again and kept
+
+  // Hostile entries: each start must come up promptly and draw the same frame.
+  const std::vector<uint8_t> goodPictures = fileBytes(dir + "/pictures.bin");
+  // The pictures with a 0 x 0 cube atlas, under a checksum that matches: well formed, not drawable.
+  const auto emptyAtlas = [&] {
+    std::vector<uint8_t> payload(goodPictures.begin() + 32, goodPictures.end());
+    uint32_t w = 0, h = 0;
+    std::memcpy(&w, payload.data(), 4);
+    std::memcpy(&h, payload.data() + 4, 4);
+    payload.erase(payload.begin() + 8, payload.begin() + 8 + static_cast<long>(size_t(w) * h * 4));
+    std::memset(payload.data(), 0, 8);
+    std::vector<uint8_t> file(goodPictures.begin(), goodPictures.begin() + 32);
+    const uint64_t size = payload.size(), sum = eng::Hasher().bytes(payload.data(), payload.size()).value();
+    std::memcpy(file.data() + 16, &size, 8);
+    std::memcpy(file.data() + 24, &sum, 8);
+    file.insert(file.end(), payload.begin(), payload.end());
+    writeBytes(dir + "/pictures.bin", file);
+    return true;
+  };
+  struct Hostile {
+    const char* what;
+    const char* entry;
+    std::function<bool(const std::string& path)> plant;
+  };
+  const Hostile hostile[] = {
+      {"FIFO for the pictures", "pictures.bin",
+       [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; }},
+      {"FIFO for the Latin font", "font-latin.bin",
+       [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; }},
+      {"64 GB sparse pictures", "pictures.bin",
+       [&](const std::string& p) {
+         std::vector<uint8_t> b = goodPictures;
+         const uint64_t size = 64ull << 30;
+         std::memcpy(b.data() + 16, &size, 8);
+         writeBytes(p, b);
+         return truncate(p.c_str(), static_cast<off_t>(32 + size)) == 0;
+       }},
+      {"0 x 0 cube atlas with a good checksum", "pictures.bin",
+       [&](const std::string&) { return emptyAtlas(); }},
+  };
+  for (const Hostile& h : hostile) {
+    SCOPED_TRACE(h.what);
+    const std::string path = dir + "/" + h.entry;
+    std::remove(path.c_str());
+    ASSERT_TRUE(h.plant(path));
+    const auto start = std::chrono::steady_clock::now();
+    eng::Image shot = shoot("cache-hostile.png");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(shot.rgba, cold.rgba);
+    EXPECT_LT(seconds, 20.0) << "a hostile entry must not hold the start up";
+    std::remove(path.c_str());
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -205,6 +206,51 @@ TEST(PackImages, EveryPictureGetsItsRectAndSliceFractions) {
       eng::Rgba p = atlas.pixel(x, y);
       EXPECT_TRUE(p.r == want.r && p.g == want.g) << id << " at " << x << "," << y;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Where a sprite lands on screen, in pixels from the left.
+float screenX(const eng::FrameDraw& f, const float* world) {
+  const eng::Vec4 c = eng::transform(f.viewProjection, {world[0], world[1], world[2], 1});
+  return (c.x / c.w * 0.5f + 0.5f) * static_cast<float>(f.width);
+}
+
+TEST_F(DrawListTest, RisingTextsStayInsideTheViewWhereverTheirEffectStands) {
+  // At z = -11 the view reaches 14 * tan(30 deg) * 4:3 = 10.8 units to each side; the
+  // texts stand on, just inside and well past both edges.
+  const float xs[] = {0, 10.4f, -10.4f, 10.8f, -10.8f, 14.0f, -14.0f};
+  for (float x : xs) {
+    SCOPED_TRACE(x);
+    auto& o = e.create("Rising").at(x, 2, -11).scaled(-0.6f, 0.6f, 0.6f);
+    o.label = eng::TextLabel{"-10"};
+    eng::ParticleEffect fx;
+    fx.kind = eng::EffectKind::RisingText;
+    fx.destroyWhenDone = false;
+    o.effect = fx;
+    o.playEffect();
+    build();
+    ASSERT_FALSE(frame.sprites.empty());
+    float left = 1e9f, right = -1e9f;
+    for (const eng::SpriteInstance& s : frame.sprites) {
+      const float c = screenX(frame, s.center);
+      const float half =
+          std::fabs(screenX(frame, s.center) -
+                    screenX(frame, std::array<float, 3>{s.center[0] + s.axisX[0], s.center[1] + s.axisX[1],
+                                                        s.center[2] + s.axisX[2]}
+                                       .data()));
+      left = std::min(left, c - half);
+      right = std::max(right, c + half);
+    }
+    EXPECT_GE(left, 0.0f);
+    EXPECT_LE(right, 640.0f);
+    // The effect object itself stays where it was put: only the drawing moves.
+    EXPECT_FLOAT_EQ(o.position().x, x);
+    e.destroy(o);
+    e.frame(1.0f / 60);
   }
 }
 

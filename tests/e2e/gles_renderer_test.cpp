@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -85,6 +86,63 @@ TEST_F(GlesRendererTest, CubesAreDrawnWherePickingFindsThem) {
   eng::Rgba c = at(p);
   EXPECT_GT(c.r, 80);
   EXPECT_LT(c.r, 255);
+}
+
+TEST_F(GlesRendererTest, MultisampledFramesSmoothEdgesAndKeepEverythingElse) {
+  // A turned cube: its silhouette crosses pixels at every angle.
+  cube("Turned", {0, 0, -6}).turned(20, 35, 10).scaled(2.0f);
+  draw("renderer-single-sample.png");
+  const eng::Rgba middle = atWorld({0, 0, -6});
+  // Pixels between the clear and the darkest lit face: the blends along the silhouette.
+  int darkestFace = 255;
+  for (eng::Vec3 w : {eng::Vec3{0, 0, -6}, eng::Vec3{0.6f, 0.6f, -6}, eng::Vec3{-0.6f, -0.6f, -6}})
+    darkestFace = std::min<int>(darkestFace, atWorld(w).r);
+  auto inBetween = [&] {
+    int n = 0;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x)
+        n += shot.pixel(x, y).r > 16 && shot.pixel(x, y).r < darkestFace / 2;
+    return n;
+  };
+  const int hard = inBetween();
+  renderer->setSamples(4);
+  draw("renderer-multisampled.png");
+  EXPECT_GT(inBetween(), hard + 40) << "edge pixels blend the cube into the clear (" << hard << " without)";
+  const eng::Rgba m = atWorld({0, 0, -6});
+  EXPECT_NEAR(m.r, middle.r, 2);
+  EXPECT_NEAR(m.g, middle.g, 2);
+  EXPECT_TRUE(isClear(at({2, 2})));
+  EXPECT_EQ(renderer->stats().cubes, 1);
+  // Back to single samples: the frame goes straight to the window again.
+  renderer->setSamples(0);
+  draw();
+  EXPECT_EQ(inBetween(), hard);
+}
+
+TEST_F(GlesRendererTest, TheBackdropFillsWhatTheCubesLeaveAndCanBeLeftOut) {
+  eng::Backdrop b;
+  b.enabled = true;
+  b.top = {0.2f, 0.3f, 0.6f, 1};
+  b.bottom = {0.05f, 0.05f, 0.1f, 1};
+  b.glow = {0.5f, 0.5f, 0.7f, 1};
+  b.glowAt = {0, 0};
+  e.mainCamera()->camera->backdrop = b;
+  cube("Middle", {0, 0, -10});
+  draw("renderer-backdrop.png");
+  auto lum = [](eng::Rgba p) { return p.r + p.g + p.b; };
+  const eng::Rgba top = at({160, 230}), bottom = at({160, 10}), corner = at({2, 2}), centre = at({100, 120});
+  EXPECT_GT(lum(top), lum(bottom) + 30) << "the gradient rises";
+  EXPECT_GT(lum(centre), lum(corner) + 30) << "the glow and the darker corners";
+  EXPECT_GT(top.b, top.r) << "the colours given";
+  // The cube stands in front of it, lit as without it.
+  const eng::Rgba cubeLit = atWorld({0, 0, -10});
+  EXPECT_GT(cubeLit.r, 80);
+  EXPECT_EQ(renderer->stats().drawCalls, 2);
+  renderer->setBackdrops(false);
+  draw();
+  EXPECT_TRUE(isClear(at({160, 230}))) << "left out, the clear shows";
+  EXPECT_EQ(atWorld({0, 0, -10}).r, cubeLit.r);
+  EXPECT_EQ(renderer->stats().drawCalls, 1);
 }
 
 TEST_F(GlesRendererTest, ACubeIsDrawnAtItsCubeSizeWherePickingFindsIt) {

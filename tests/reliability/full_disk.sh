@@ -28,11 +28,15 @@ save="$disk/save.json"
 printf '3 tap-object IAccept\n5 tap-object ContinueButton\n12 tap-object Flag_DE\n' >"$work/first.txt"
 printf '4 tap-object Flag_JP\n' >"$work/change.txt"
 
-# Runs the game on the tmpfs save; a non-zero exit or a sanitizer report fails the test.
+# Runs the game on the tmpfs save; a non-zero exit or a sanitizer report fails the test. With
+# "full" a run whose last save failed must say so and exit 1 (the status is left in $exit_status).
 play() {
-  local script=$1 log="$work/game.log"
-  if ! "$game" --headless --store "$save" --input "$script" --frames 30 --dt 0.0166667 --seed 1 \
-      >"$log" 2>&1; then
+  local script=$1 mode=${2:-} log="$work/game.log"
+  exit_status=0
+  "$game" --headless --store "$save" --input "$script" --frames 30 --dt 0.0166667 --seed 1 \
+    >"$log" 2>&1 || exit_status=$?
+  if [ "$exit_status" -ne 0 ] && ! { [ "$mode" = full ] && [ "$exit_status" -eq 1 ] &&
+      grep -q "the last save failed" "$log"; }; then
     echo "full disk: the game failed:"; cat "$log"; return 1
   fi
   if grep -q "Sanitizer" "$log"; then
@@ -50,6 +54,9 @@ language() {
 
 play "$work/first.txt"
 [ "$(language)" = 3 ] || { echo "full disk: the first save did not land"; exit 1; }
+# The writer folds changes that come close together into one write, so the first run may leave
+# no backup yet; a copy of the save stands in for it.
+[ -f "$save.bak" ] || cp "$save" "$save.bak"
 cp "$save" "$work/old.json"
 cp "$save.bak" "$work/old.json.bak"
 
@@ -73,19 +80,22 @@ for room in 0 1 2 3 inodes; do
   cp "$work/old.json" "$save"
   cp "$work/old.json.bak" "$save.bak"
   fill "$room"
-  play "$work/change.txt"
+  play "$work/change.txt" full
   rm -f "$disk"/fill "$disk"/inode-*
-  if [ -n "$(find "$disk" -type f -size 0)" ]; then
+  # The lock file holds only the holder's process id, which a full disk may keep out.
+  if [ -n "$(find "$disk" -type f -size 0 ! -name '*.lock')" ]; then
     echo "full disk: room $room: empty file left: $(find "$disk" -type f -size 0)"; empty=$((empty + 1))
   fi
   if ls "$disk" | grep -q '\.tmp-'; then
     echo "full disk: room $room: temporary left: $(ls "$disk")"; strays=$((strays + 1))
   fi
   now=$(language)
-  if [ "$now" = 1 ]; then
+  if [ "$now" = 1 ] && [ "$exit_status" -eq 0 ]; then
     : # the change fitted
-  elif [ "$now" = 3 ] && cmp -s "$save" "$work/old.json"; then
-    refused=$((refused + 1)) # refused whole, old save untouched
+  elif [ "$now" = 3 ] && cmp -s "$save" "$work/old.json" && [ "$exit_status" -eq 1 ]; then
+    refused=$((refused + 1)) # refused whole, old save untouched, and the run said so
+  elif [ "$now" = 3 ] && [ "$exit_status" -eq 0 ]; then
+    echo "full disk: room $room: the change was lost and the run exited 0"; unsaved=$((unsaved + 1))
   else
     echo "full disk: room $room: the old save was altered (loads as '$now')"; altered=$((altered + 1))
   fi

@@ -2,7 +2,11 @@
 // after each kill that the save loads whole, as one of the stores the game had handed to its
 // writer, and no older than what was on disk before that run.
 //
-//   reliability_kill_loop --game PATH [--runs N] [--seed S] [--folder DIR]
+//   reliability_kill_loop --game PATH [--runs N] [--seed S] [--folder DIR] [--signal TERM|INT|HUP]
+//
+// With --signal the game is stopped with that signal instead, which it may catch: then it must
+// exit cleanly (status 0, 130 for INT) with no temporary left, its --dump-store written, and the
+// save on disk exactly the store it dumped (its last change kept).
 //
 // Each run taps through the consent scene when the store has no "PRIVACY" yet, then a language
 // flag other than the stored one, with enough frames between the taps for each change to reach
@@ -36,6 +40,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/store/store_file.h"
+#include "engine/store/store_format.h"
 #include "game/game.h"
 
 namespace {
@@ -53,6 +58,8 @@ struct Options {
   int runs = 150;
   uint64_t seed = 20240601;
   std::string folder;
+  int signal = SIGKILL;
+  std::string signalName = "SIGKILL";
 };
 
 struct Plan {
@@ -228,6 +235,18 @@ bool parseOptions(int argc, char** argv, Options& o) {
       o.seed = std::strtoull(argv[++i], nullptr, 10);
     } else if (a == "--folder" && hasValue) {
       o.folder = argv[++i];
+    } else if (a == "--signal" && hasValue) {
+      const std::string name = argv[++i];
+      o.signalName = "SIG" + name;
+      if (name == "TERM") {
+        o.signal = SIGTERM;
+      } else if (name == "INT") {
+        o.signal = SIGINT;
+      } else if (name == "HUP") {
+        o.signal = SIGHUP;
+      } else {
+        return false;
+      }
     } else {
       return false;
     }
@@ -240,7 +259,9 @@ bool parseOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!parseOptions(argc, argv, o)) {
-    std::fprintf(stderr, "usage: %s --game PATH [--runs N] [--seed S] [--folder DIR]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s --game PATH [--runs N] [--seed S] [--folder DIR] [--signal TERM|INT|HUP]\n",
+                 argv[0]);
     return 2;
   }
   const char* tmp = std::getenv("TMPDIR");
@@ -252,6 +273,8 @@ int main(int argc, char** argv) {
   }
   const std::string folder = tmpl;
   const std::string save = folder + "/save.json", script = folder + "/input.txt", log = folder + "/game.log";
+  const std::string dump = folder + "/dump-store.json";
+  const bool catchable = o.signal != SIGKILL;
 
   // How long frames take decides the gap that lets one write finish before the next change.
   int gap = 0;
@@ -290,6 +313,7 @@ int main(int argc, char** argv) {
   std::mt19937_64 rng(o.seed);
   std::map<std::string, std::vector<std::string>> memo;
   int kills = 0, finished = 0, midWrite = 0, corrupt = 0, lost = 0, failures = 0;
+  int caught = 0, unclean = 0, beforeHandler = 0, endedBeforeSignal = 0;
   int unchanged = 0, partly = 0, fully = 0;
   eng::SavedStore before;
   uint64_t beforeGeneration = 0;
@@ -328,16 +352,40 @@ int main(int argc, char** argv) {
         0, anywhere ? static_cast<int64_t>(runSeconds * 1.1e6) : 2000)(rng));
     const int nthTemporary = std::uniform_int_distribution<int>(1, plan.temporaries)(rng);
     TemporaryWatch watch(folder);
-    const pid_t pid = startGame(argsFor(o, save, script, plan.frames), log);
+    std::vector<std::string> args = argsFor(o, save, script, plan.frames);
+    if (catchable) {
+      std::remove(dump.c_str());
+      args.push_back("--dump-store");
+      args.push_back(dump);
+    }
+    const pid_t pid = startGame(args, log);
     int status = 0;
     bool ended = false;
     if (!anywhere) ended = watch.waitFor(nthTemporary, pid, status);
     if (!ended) {
       std::this_thread::sleep_for(delay);
-      kill(pid, SIGKILL);
+      kill(pid, o.signal);
       waitpid(pid, &status, 0);
+      if (catchable) {
+        // Only a signal in the first moments of start-up (the program still being loaded, before
+        // main()) may end the game uncaught; later it must be caught.
+        const bool early = anywhere && std::chrono::duration<double>(delay).count() < startSeconds * 0.5;
+        if (WIFSIGNALED(status) && WTERMSIG(status) == o.signal && early) {
+          ++beforeHandler;
+        } else if (WIFEXITED(status) && WEXITSTATUS(status) == (o.signal == SIGINT ? 130 : 0)) {
+          ++caught;
+        } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+          ++endedBeforeSignal;  // the run was over by the time the signal came (or it was ignored)
+        } else {
+          ++unclean;
+          std::fprintf(stderr, "kill loop: run %d: %s did not end the game cleanly (status %d):\n%s", run,
+                       o.signalName.c_str(), status, readText(log).c_str());
+          keepEvidence(folder, run);
+        }
+      }
     }
-    if (WIFSIGNALED(status)) {
+    const bool signalled = !ended;
+    if (WIFSIGNALED(status) || (catchable && signalled)) {
       ++kills;
     } else {
       ++finished;
@@ -349,7 +397,23 @@ int main(int argc, char** argv) {
         continue;
       }
     }
-    midWrite += temporaryLeft(folder);
+    const bool leftTemporary = temporaryLeft(folder);
+    midWrite += leftTemporary;
+    if (catchable && signalled && WIFEXITED(status)) {
+      // Caught: the run ended as runs end. Nothing half-done may remain, and the save on disk
+      // is the last store the game held, as its dump shows.
+      eng::SavedStore dumped, onDisk;
+      const bool dumpRead = eng::parseSaveFile(readText(dump), dumped).ok;
+      eng::loadStoreFile(save, onDisk);
+      if (leftTemporary || !dumpRead || dumped.toJson() != onDisk.toJson()) {
+        ++unclean;
+        std::fprintf(stderr, "kill loop: run %d: after %s: %s\n", run, o.signalName.c_str(),
+                     leftTemporary ? "a temporary was left"
+                     : !dumpRead   ? "no --dump-store written"
+                                   : "the save on disk is not the last store the game held");
+        keepEvidence(folder, run);
+      }
+    }
 
     eng::SavedStore after;
     const eng::StoreLoadResult r = eng::loadStoreFile(save, after);
@@ -388,12 +452,15 @@ int main(int argc, char** argv) {
     beforeGeneration = r.generation;
   }
 
-  const bool ok = corrupt == 0 && lost == 0 && failures == 0;
+  const bool ok = corrupt == 0 && lost == 0 && failures == 0 && unclean == 0;
   std::printf(
-      "kill loop: %s: %d runs, %d killed (%d inside a write), %d ended first; %d corrupt, %d "
+      "kill loop: %s: %d runs, %d stopped by %s (%d inside a write), %d ended first; %d corrupt, %d "
       "lost, %d failed; loads found the store unchanged %d, part-way %d, at its end %d\n",
-      ok ? "PASS" : "FAIL", o.runs, kills, midWrite, finished, corrupt, lost, failures, unchanged, partly,
-      fully);
+      ok ? "PASS" : "FAIL", o.runs, kills, o.signalName.c_str(), midWrite, finished, corrupt, lost, failures,
+      unchanged, partly, fully);
+  if (catchable)
+    std::printf("kill loop: %s caught %d times, %d before main(), %d after the run's end, %d unclean\n",
+                o.signalName.c_str(), caught, beforeHandler, endedBeforeSignal, unclean);
   if (ok) {
     std::error_code ec;
     fs::remove_all(folder, ec);

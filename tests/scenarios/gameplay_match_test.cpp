@@ -1,5 +1,6 @@
 // The tap rule through real taps: the selection steps, the score of a match and its effects, the pulse.
 #include <algorithm>
+#include <climits>
 
 #include "game/gameplay/pulse_cube.h"
 #include "tests/support/gameplay_fixture.h"
@@ -57,6 +58,9 @@ const MatchCase kMatches[] = {
     {"order is C, S1, S2", 1024, 768, 5, "css", 195, true},
     // On a square screen the containers rest inside |x| < 9: stack effects, container score.
     {"container cubes on a narrow screen", 1000, 1000, 25, "ccc", 5, true},
+    // Extreme stored scores: the running score stops at the int range instead of wrapping.
+    {"three stack cubes at the top of the range", 1024, 768, INT_MAX - 150, "sss", INT_MAX, true},
+    {"three stack cubes from the top of the range", 1024, 768, INT_MAX, "sss", INT_MAX, true},
 };
 
 class MatchScoreTest : public MatchTest, public ::testing::WithParamInterface<MatchCase> {};

@@ -12,6 +12,7 @@
 
 #include "engine/platform/script.h"
 #include "game/gameplay/data/level_table.h"
+#include "game/gameplay/game_loop.h"
 #include "game/level_select/level_select_loop.h"
 #include "tests/support/harness.h"
 
@@ -180,12 +181,36 @@ TEST(LevelSelectStart, TotalsAndBestScoresComeFromTheStoredDifficultyOnly) {
   EXPECT_EQ(g.find("HighScore1")->label->text, "Level 37\n0");
 }
 
-TEST(LevelSelectStart, TotalOfHugeStoredScoresDoesNotWrapAround) {
-  harness::Game g;
-  g.store().setString("Difficulty", "Easy");
-  for (int n = 0; n < 200; ++n) g.store().setInt("LevelHSEasy" + std::to_string(n), INT_MAX);
-  g.open("LevelSelect");
-  EXPECT_EQ(g.find("ScoreNumber")->label->text, std::to_string(200LL * INT_MAX));
+// Tampered stored scores: the total saturates as the Game scene's does, and a negative score
+// (no play makes one) reads as a missing one does.
+TEST(LevelSelectStart, HugeOrNegativeStoredScoresShowTheTotalTheGameSceneStartsFrom) {
+  struct Case {
+    const char* name;
+    int each;  // every level's stored score
+    int best;
+    const char* total;
+    const char* bestShown;
+  };
+  const Case cases[] = {
+      {"every level at INT_MAX", INT_MAX, INT_MAX, "2147483647", "2147483647"},
+      {"a sum just past the range", INT_MAX / 199, 5, "2147483647", "5"},
+      {"negative scores", -1000, -7, "0", "0"},
+      {"the lowest int", INT_MIN, INT_MIN, "0", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Game g;
+    g.store().setString("Difficulty", "Easy");
+    for (int n = 0; n < 200; ++n) g.store().setInt("LevelHSEasy" + std::to_string(n), c.each);
+    g.store().setInt("HighScoreEasy", c.best);
+    g.open("LevelSelect");
+    EXPECT_EQ(g.find("ScoreNumber")->label->text, c.total);
+    EXPECT_EQ(g.find("HighScoreNumber")->label->text, c.bestShown);
+    // The Game scene starts its running score from the same saturated total.
+    GameLoop::score = 0;
+    GameLoop::loadGame(g.store());
+    EXPECT_EQ(std::to_string(GameLoop::startScore), c.total);
+  }
 }
 
 TEST(LevelSelectThumbnails, EachPageChangeLeavesEverySlotWithItsLabelsAndTheNewClones) {
@@ -296,7 +321,16 @@ TEST(LevelSelectButtons, LevelsPastTheUnlockedOneShowTheirLockAndCannotBeSelecte
   Screen s;
   LevelSelectLoop::unlockedLevel = 12;
   s.g.tap("NextPageButton");  // page 1: levels 9..17
-  for (int k = 1; k <= kSlotCount; ++k) EXPECT_EQ(s.lock(k).active(), 9 + k - 1 > 12) << k;
+  for (int k = 1; k <= kSlotCount; ++k) {
+    const bool locked = 9 + k - 1 > 12;
+    EXPECT_EQ(s.lock(k).active(), locked) << k;
+    // The padlock and the shade over the thumbnail come and go with the word.
+    for (const char* part : {"LockIcon", "LockShade"}) {
+      const eng::SceneObject* o = s.g.find("Slot" + std::to_string(k) + part);
+      ASSERT_TRUE(o) << k << part;
+      EXPECT_EQ(o->active(), locked) << k << part;
+    }
+  }
   s.g.tap("Slot5");
   EXPECT_EQ(LevelSelectLoop::selectedLevel, 0);
   s.g.tap("Slot4");
@@ -337,7 +371,8 @@ TEST(LevelSelectLanguage, FontsScalesAndTextsFollowTheStoredLanguage) {
   };
   const Case cases[] = {
       {0, false, {}, {}, "Start Game", "Locked", "Score:\n"},
-      {1, true, {}, eng::Vec3{-0.12f, 0.17f, 0}, "ゲームをはじめる", "ロックされています", "得点"},
+      {1, true, eng::Vec3{-0.1f, 0.12f, 0}, eng::Vec3{-0.12f, 0.17f, 0}, "ゲームをはじめる",
+       "ロックされています", "得点"},
       {2, false, eng::Vec3{-0.08f, 0.13f, 0}, eng::Vec3{-0.14f, 0.17f, 0}, "Comenzar Juego", "Bloqueado",
        "Puntuaciones"},
       {3, false, eng::Vec3{-0.08f, 0.13f, 0}, eng::Vec3{-0.15f, 0.17f, 0}, "Spiel starten", "Gesperrt",

@@ -233,3 +233,31 @@ TEST_F(ReviewRoutineTest, TheRoutineStopsWithItsHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReviewWords, TheCardSpeaksThePlayersLanguage) {
+  struct Case {
+    int language;
+    const char* prompt;
+    const char* hint;
+  };
+  const Case cases[] = {{0, "Enjoying cubetrio? Rate us", "Tap to close"},
+                        {2, "¿Te gusta cubetrio? Valóranos", "Toca para cerrar"},
+                        {1, "cubetrioは楽しいですか？評価してください", "タップして閉じる"},
+                        {42, "Enjoying cubetrio? Rate us", "Tap to close"}};  // out of range: English
+  for (const Case& c : cases) {
+    montest::Run run;
+    run.start();
+    run.store().setInt("Language", c.language);
+    run.store().setInt("REVIEW", 1);  // this start is the second: it asks
+    ASSERT_TRUE(run.handOver("MainMenu"));
+    const eng::StandInReviewService& review = *run.host.standInReview();
+    for (int f = 0; f < 400 && !review.card().visible; ++f) run.frames(1);
+    ASSERT_TRUE(review.card().visible) << c.language;
+    EXPECT_EQ(review.card().text, c.prompt) << c.language;
+    EXPECT_EQ(review.card().hint, c.hint) << c.language;
+  }
+}
+
+}  // namespace

@@ -393,14 +393,8 @@ TEST(UprightLevelSelect, TheSelectionFrameIsDrawnAroundTheSelectedSlot) {
       g.store().setInt("SelectedLevel", level);
       g.open("LevelSelect");
       g.frames(60);
-      Rect frame;
-      for (const char* bar :
-           {"SelectionFrameTop", "SelectionFrameBottom", "SelectionFrameLeft", "SelectionFrameRight"}) {
-        const eng::SceneObject& b = *g.find(bar);
-        const Rect r = drawnBox(g.engine, b, {0, 0, 0}, {b.visual.size.x, b.visual.size.y, 0});
-        frame.add({r.x0, r.y0});
-        frame.add({r.x1, r.y1});
-      }
+      const eng::SceneObject& band = *g.find("SelectionFrame");
+      const Rect frame = drawnBox(g.engine, band, {0, 0, 0}, {band.visual.size.x, band.visual.size.y, 0});
       const eng::SceneObject& slot = *g.find(std::string(level_select::kSlotNames[level]));
       const Rect panel = colliderBox(g.engine, slot);
       const float tolerance = 0.01f * float(s.width);

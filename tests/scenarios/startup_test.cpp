@@ -171,11 +171,12 @@ TEST(HelpScene, TextsFontsAndScalesPerLanguage) {
     const char* continueText;
     eng::Vec3 helpScale;
     int font;
+    eng::Vec3 continueScale = {-0.55f, 0.55f, 1};
   };
   const eng::Vec3 base{-0.1f, 0.11f, 0};
   const Row rows[] = {
       {0, "Continue", base, 0},
-      {1, "コンティニュー", {-0.065f, 0.11f, 0}, 1},
+      {1, "コンティニュー", {-0.056f, 0.095f, 0}, 1, {-0.46f, 0.5f, 1}},
       {2, "Continuar", {-0.084f, 0.11f, 0}, 0},
       {3, "Fortfahren", base, 0},
       {4, "Tovább", {-0.08f, 0.11f, 0}, 0},
@@ -193,7 +194,7 @@ TEST(HelpScene, TextsFontsAndScalesPerLanguage) {
     EXPECT_EQ(help->localScale(), r.helpScale) << r.language;
     EXPECT_EQ(help->label->font, r.font) << r.language;
     EXPECT_EQ(cont->label->font, r.font) << r.language;
-    EXPECT_EQ(cont->localScale(), eng::Vec3(-0.55f, 0.55f, 1)) << "continue keeps its scale";
+    EXPECT_EQ(cont->localScale(), r.continueScale) << r.language;
     EXPECT_FALSE(help->label->text.empty());
   }
 }

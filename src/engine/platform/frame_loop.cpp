@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/platform/script.h"
+#include "engine/platform/shutdown_signal.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
 
@@ -18,7 +19,7 @@ FrameLoop::FrameLoop(Engine& engine, RenderBackend* renderer, FrameHooks hooks, 
       script_(script) {}
 
 bool FrameLoop::quitRequested() const {
-  return engine_.services().quitRequested();
+  return engine_.services().quitRequested() || shutdownRequested();
 }
 
 bool FrameLoop::fail(int code) {

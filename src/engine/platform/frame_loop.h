@@ -56,7 +56,8 @@ class FrameLoop {
   // Runs one frame of dt seconds; false when the run should end: the platform closed, the game
   // quit, or a failure (then exitCode() is non-zero and error() says why, when it was not reported).
   bool runFrame(float dt);
-  // Every reason to end the run between frames is asked here (today: the game asked to quit).
+  // Every reason to end the run between frames is asked here: the game asked to quit, or a
+  // SIGTERM, SIGINT or SIGHUP came (shutdown_signal.h).
   bool quitRequested() const;
 
   int frame() const { return stats_.frames; }

@@ -76,6 +76,20 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       }
       o.seed = static_cast<uint64_t>(n);
       o.seedGiven = true;
+    } else if (a == "--samples") {
+      if (!value(v)) return false;
+      if (!parseInt(v, 0, 16, n)) {
+        error = "--samples takes a whole number from 0 to 16";
+        return false;
+      }
+      o.samples = static_cast<int>(n);
+    } else if (a == "--backdrop") {
+      if (!value(v)) return false;
+      if (!parseInt(v, 0, 1, n)) {
+        error = "--backdrop takes 0 or 1";
+        return false;
+      }
+      o.backdrop = static_cast<int>(n);
     } else if (a == "--frames") {
       if (!value(v)) return false;
       if (!parseInt(v, 1, 100000000, n)) {
@@ -156,6 +170,8 @@ std::string runOptionsHelp(const std::string& p) {
          "  --fullscreen           start in full screen (F11 toggles)\n"
          "  --size WxH             window or headless screen size (default 1280x720)\n"
          "  --store FILE           save file (default $XDG_DATA_HOME/cubetrio/save.json)\n"
+         "  --samples N            multisampling (default 4, none on a software rasteriser)\n"
+         "  --backdrop 0|1         the scenes' backdrops (default 1, 0 on a software rasteriser)\n"
          "\n"
          "Scripted runs (tests, bug reports):\n"
          "  --headless             run without a window or sound, with a fixed clock\n"

@@ -27,6 +27,8 @@ struct RunOptions {
   int width = 1280, height = 720;
   bool sizeGiven = false;
   bool fullscreen = false;
+  int samples = -1;   // --samples N: multisampling; -1: 4 on a GPU, none on a software rasteriser
+  int backdrop = -1;  // --backdrop 0|1: the scenes' backdrops; -1: on a GPU, off on a software one
   bool benchRender = false;
   bool autoplay = false;
   float autoplayInterval = 0.35f;

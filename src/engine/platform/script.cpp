@@ -1,8 +1,15 @@
 // Parsing and playing input scripts through the same touch path a player's fingers take.
 #include "engine/platform/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "engine/scene/engine.h"
@@ -10,6 +17,15 @@
 namespace eng {
 
 namespace {
+
+// A bad line's words as an error quotes them: at most kMaxQuotedBytes, cut on a character
+// boundary, so a hostile script cannot make one error line megabytes long.
+std::string quoted(const std::string& text) {
+  if (text.size() <= kMaxQuotedBytes) return "'" + text + "'";
+  size_t end = kMaxQuotedBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return "'" + text.substr(0, end) + "...' (" + std::to_string(text.size()) + " bytes)";
+}
 
 bool toInt(const std::string& s, int& v) {
   if (s.empty()) return false;
@@ -60,7 +76,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
     in >> frameS >> verb;
     ScriptEvent e;
     e.line = n;
-    if (!toInt(frameS, e.frame)) return fail("expected a frame number, got '" + frameS + "'");
+    if (!toInt(frameS, e.frame)) return fail("expected a frame number, got " + quoted(frameS));
     if (verb == "tap") {
       std::string x, y, extra;
       in >> x >> y >> extra;
@@ -84,7 +100,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       else if (phase == "canceled")
         e.phase = TouchPhase::Canceled;
       else
-        return fail("unknown touch phase '" + phase + "'");
+        return fail("unknown touch phase " + quoted(phase));
     } else if (verb == "key") {
       std::string name, state, extra;
       in >> name >> state >> extra;
@@ -102,7 +118,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       else if (name == "f11")
         e.key = Key::F11;
       else
-        return fail("unknown key '" + name + "'");
+        return fail("unknown key " + quoted(name));
       if (state == "down")
         e.down = true;
       else if (state == "up")
@@ -146,7 +162,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       if (!toInt(w, e.width) || !toInt(h, e.height) || e.width < 1 || e.height < 1 || !extra.empty())
         return fail("usage: FRAME resize W H");
     } else {
-      return fail("unknown event '" + verb + "'");
+      return fail("unknown event " + quoted(verb));
     }
     out.push_back(std::move(e));
   }
@@ -216,7 +232,7 @@ bool ScriptPlayer::apply(Engine& engine, int frame, std::string& error) {
         break;
       case ScriptEvent::Kind::TapObject:
         if (!screenPointOfObject(engine, e.text, p)) {
-          error = "line " + std::to_string(e.line) + ": no object '" + e.text + "' in view";
+          error = "line " + std::to_string(e.line) + ": no object " + quoted(e.text) + " in view";
           return false;
         }
         tapAt(engine, p);
@@ -224,7 +240,7 @@ bool ScriptPlayer::apply(Engine& engine, int frame, std::string& error) {
         break;
       case ScriptEvent::Kind::TapText:
         if (!screenPointOfText(engine, e.text, p)) {
-          error = "line " + std::to_string(e.line) + ": no label reading '" + e.text + "' in view";
+          error = "line " + std::to_string(e.line) + ": no label reading " + quoted(e.text) + " in view";
           return false;
         }
         tapAt(engine, p);
@@ -247,6 +263,65 @@ bool ScriptPlayer::apply(Engine& engine, int frame, std::string& error) {
         break;
     }
   }
+  return true;
+}
+
+namespace {
+
+std::string limitText(size_t bytes) {
+  if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MB";
+  if (bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KB";
+  return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+bool readBoundedFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = path + " is not a regular file";
+    ::close(fd);
+    return false;
+  }
+  const std::string tooLarge = path + " is larger than the limit of " + limitText(maxBytes);
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    error = tooLarge;
+    ::close(fd);
+    return false;
+  }
+  // Read one byte past the limit: a file that grows while it is read is caught all the same.
+  std::string bytes(static_cast<size_t>(st.st_size) + 1, '\0');
+  size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() > maxBytes) break;
+      bytes.resize(std::min(maxBytes + 1, bytes.size() * 2));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got > maxBytes) {
+    error = tooLarge;
+    return false;
+  }
+  bytes.resize(got);
+  out.swap(bytes);
   return true;
 }
 

@@ -11,6 +11,7 @@
 // A leading UTF-8 byte-order mark, blank lines and lines starting with '#' are ignored. Frames count from 1;
 // events of frame F are applied just before frame F runs.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,18 @@ struct ScriptEvent {
   int width = 0, height = 0;
 };
 
-// Parses a whole script; on a bad line returns false with "line N: ..." in error.
+// Longest script file read, and most bytes of a bad line an error message quotes.
+inline constexpr size_t kMaxScriptBytes = 16u * 1024 * 1024;
+inline constexpr size_t kMaxQuotedBytes = 200;
+
+// Parses a whole script; on a bad line returns false with "line N: ..." in error, quoting at
+// most kMaxQuotedBytes of what it could not read.
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);
+
+// Reads a whole regular file of at most maxBytes into `out`. Refuses, with a one-line error that
+// names the path (and the limit), anything else: a folder, a FIFO or device (opened without
+// blocking, so a FIFO never hangs the caller), a file that is or grows larger than the limit.
+bool readBoundedFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error);
 
 // Feeds parsed events into the engine frame by frame.
 class ScriptPlayer {

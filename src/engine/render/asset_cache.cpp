@@ -43,9 +43,37 @@ bool makeDirectories(const std::string& dir) {
   return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool readHeader(FILE* f, Header& h) {
-  return std::fread(&h, sizeof h, 1, f) == 1 && std::memcmp(h.magic, kMagic, 4) == 0 &&
-         h.version == AssetCache::kFormatVersion;
+bool readAll(int fd, void* out, size_t size) {
+  uint8_t* p = static_cast<uint8_t*>(out);
+  while (size > 0) {
+    const ssize_t n = ::read(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// An open entry: a regular file (opened without blocking, so a FIFO planted under an entry's
+// name never hangs the start) whose header is of this format and key, whose claimed size is
+// within the cap and exactly what the file holds. -1 for anything else.
+int openEntry(const std::string& path, uint64_t key, Header& h) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readAll(fd, &h, sizeof h) &&
+                  std::memcmp(h.magic, kMagic, 4) == 0 && h.version == AssetCache::kFormatVersion &&
+                  h.key == key && h.size <= AssetCache::kMaxEntryBytes && st.st_size >= 0 &&
+                  uint64_t(st.st_size) == sizeof(Header) + h.size;
+  if (!ok) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -89,6 +117,8 @@ void ByteWriter::image(const Image& img) {
 }
 
 bool ByteReader::raw(void* out, size_t size) {
+  // An empty picture's pixels have no storage at all (a null pointer), which memcpy may not take.
+  if (size == 0) return ok_;
   if (!ok_ || static_cast<size_t>(end_ - p_) < size) {
     ok_ = false;
     std::memset(out, 0, size);
@@ -125,62 +155,78 @@ std::string AssetCache::path(std::string_view name) const {
 
 bool AssetCache::has(std::string_view name, uint64_t key) const {
   if (!enabled()) return false;
-  FILE* f = std::fopen(path(name).c_str(), "rb");
-  if (!f) return false;
-  Header h{};
-  bool ok = readHeader(f, h) && h.key == key;
-  std::fclose(f);
-  return ok;
+  try {
+    Header h{};
+    const int fd = openEntry(path(name), key, h);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  } catch (...) {
+    return false;  // out of memory for a path: a miss, never an exception on a worker
+  }
 }
 
 bool AssetCache::load(std::string_view name, uint64_t key, std::vector<uint8_t>& payload) const {
   payload.clear();
   if (!enabled()) return false;
-  FILE* f = std::fopen(path(name).c_str(), "rb");
-  if (!f) return false;
-  Header h{};
-  struct stat st {};
-  bool ok = readHeader(f, h) && h.key == key && fstat(fileno(f), &st) == 0 &&
-            uint64_t(st.st_size) == sizeof(Header) + h.size;
-  if (ok) {
+  int fd = -1;
+  try {
+    Header h{};
+    fd = openEntry(path(name), key, h);
+    if (fd < 0) return false;
     payload.resize(static_cast<size_t>(h.size));
-    ok = h.size == 0 || std::fread(payload.data(), static_cast<size_t>(h.size), 1, f) == 1;
+    const bool ok = readAll(fd, payload.data(), payload.size()) && checksum(payload) == h.checksum;
+    ::close(fd);
+    fd = -1;
+    if (ok) return true;
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
   }
-  std::fclose(f);
-  if (ok && checksum(payload) == h.checksum) return true;
   std::vector<uint8_t>().swap(payload);
   return false;
 }
 
 bool AssetCache::store(std::string_view name, uint64_t key, const std::vector<uint8_t>& payload) const {
-  if (!enabled() || !makeDirectories(dir_)) return false;
-  static std::atomic<unsigned> serial{0};
-  const std::string final = path(name);
-  const std::string temp = final + ".tmp." + std::to_string(getpid()) + "." + std::to_string(serial++);
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  Header h{};
-  std::memcpy(h.magic, kMagic, 4);
-  h.version = kFormatVersion;
-  h.key = key;
-  h.size = payload.size();
-  h.checksum = checksum(payload);
-  auto writeAll = [fd](const void* data, size_t size) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-      ssize_t n = write(fd, p, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      p += n;
-      size -= static_cast<size_t>(n);
+  if (!enabled() || payload.size() > kMaxEntryBytes) return false;
+  try {
+    if (!makeDirectories(dir_)) return false;
+    static std::atomic<unsigned> serial{0};
+    const std::string final = path(name);
+    // A name already taken (a planted file or link, or a killed run's leftover) is never opened:
+    // O_EXCL|O_NOFOLLOW refuse it, and the next name is tried.
+    std::string temp;
+    int fd = -1;
+    for (int tries = 0; tries < 16 && fd < 0; ++tries) {
+      temp = final + ".tmp." + std::to_string(getpid()) + "." + std::to_string(serial++);
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0 && errno != EEXIST && errno != ELOOP && errno != EINTR) return false;
     }
-    return true;
-  };
-  bool ok = writeAll(&h, sizeof h) && writeAll(payload.data(), payload.size());
-  ok = close(fd) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), final.c_str()) == 0) return true;
-  unlink(temp.c_str());
-  return false;
+    if (fd < 0) return false;
+    Header h{};
+    std::memcpy(h.magic, kMagic, 4);
+    h.version = kFormatVersion;
+    h.key = key;
+    h.size = payload.size();
+    h.checksum = checksum(payload);
+    auto writeAll = [fd](const void* data, size_t size) {
+      const uint8_t* p = static_cast<const uint8_t*>(data);
+      while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+      }
+      return true;
+    };
+    bool ok = writeAll(&h, sizeof h) && writeAll(payload.data(), payload.size());
+    ok = ::close(fd) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), final.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace eng

@@ -79,14 +79,21 @@ class ByteReader {
 };
 
 // Contract: one file per entry name in the directory. An entry holds a key and a checksum of its
-// payload; load() returns it only when the file is whole, of this format version, of this key and
-// its checksum matches, and otherwise reports a miss (a broken file is simply made again). store()
-// writes a temporary file in the same directory and renames it over the entry, so a reader never
-// sees half a file; the directory is made (mode 0700) when missing. Safe to use from several
-// threads for different names. An empty directory disables the cache: loads miss, stores fail.
+// payload; load() returns it only when the file is a regular file (opened without blocking: a
+// FIFO is a miss, not a hang), whole, of this format version, of this key, no larger than
+// kMaxEntryBytes and exactly the size its header claims, and its checksum matches; anything else
+// is a miss (a broken file is simply made again). What a payload decodes to is the caller's to
+// check. store() writes a new temporary file in the same directory (O_CREAT|O_EXCL|O_NOFOLLOW,
+// mode 0600: a name already taken, or a planted link, is never written through) and renames it
+// over the entry, so a reader never sees half a file; the directory is made (mode 0700) when
+// missing. None of the three throws (out of memory is a miss or a failed store). Safe to use
+// from several threads for different names. An empty directory disables the cache: loads miss,
+// stores fail.
 class AssetCache {
  public:
   static constexpr uint32_t kFormatVersion = 1;
+  // Largest payload kept or read: far above the largest entry (the pictures, a few MB).
+  static constexpr uint64_t kMaxEntryBytes = 64ull * 1024 * 1024;
 
   AssetCache() = default;
   explicit AssetCache(std::string directory) : dir_(std::move(directory)) {}

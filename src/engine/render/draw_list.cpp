@@ -162,7 +162,7 @@ Image packImages(const std::vector<PackInput>& entries, std::vector<PackedImage>
 
 bool FrameDraw::sameAs(const FrameDraw& o) const {
   if (width != o.width || height != o.height || hasCamera != o.hasCamera || !(clear == o.clear) ||
-      hasBackground != o.hasBackground || cubes.size() != o.cubes.size() ||
+      hasBackground != o.hasBackground || !(backdrop == o.backdrop) || cubes.size() != o.cubes.size() ||
       sprites.size() != o.sprites.size() || overlay.size() != o.overlay.size())
     return false;
   if (std::memcmp(viewProjection.m, o.viewProjection.m, sizeof viewProjection.m) != 0) return false;
@@ -174,6 +174,20 @@ bool FrameDraw::sameAs(const FrameDraw& o) const {
     return false;
   return sprites.empty() ||
          std::memcmp(sprites.data(), o.sprites.data(), sprites.size() * sizeof(SpriteInstance)) == 0;
+}
+
+void addSceneFade(float sceneTime, const AtlasRect& white, FrameDraw& frame) {
+  if (sceneTime >= kSceneFadeTime || sceneTime < 0 || frame.width <= 0 || frame.height <= 0) return;
+  const float u = sceneTime / kSceneFadeTime;
+  const float w = static_cast<float>(frame.width), h = static_cast<float>(frame.height);
+  SpriteInstance s{};
+  put4(s.center, w * 0.5f, h * 0.5f, 0, static_cast<float>(kSpriteImage));
+  put4(s.axisX, w * 0.5f, 0, 0, w * 0.5f);
+  put4(s.axisY, 0, h * 0.5f, 0, h * 0.5f);
+  put4(s.uv, white.u0, white.v0, white.u1, white.v1);
+  // Eased out: most of the light comes back early, the last of the dark lingers a little.
+  put4(s.color, 0.02f, 0.02f, 0.04f, (1 - u) * (1 - u));
+  frame.overlay.push_back(s);
 }
 
 DrawListBuilder::DrawListBuilder() {
@@ -202,6 +216,7 @@ void DrawListBuilder::build(const Engine& engine, const RenderAssets& assets, Fr
   out.cubes.clear();
   out.sprites.clear();
   out.hasBackground = false;
+  out.backdrop = Backdrop{};
   SceneObject* cam = engine.mainCamera();
   out.hasCamera = cam != nullptr;
   if (!cam) {
@@ -218,6 +233,8 @@ void DrawListBuilder::build(const Engine& engine, const RenderAssets& assets, Fr
   up_ = out.up = rotate(cr, {0, 1, 0});
   forward_ = out.forward = rotate(cr, {0, 0, 1});
   near_ = c.nearZ;
+  tanHalfFov_ = std::tan(c.fovY * kDegToRad * 0.5f);
+  aspect_ = out.height > 0 ? static_cast<float>(out.width) / out.height : 1.0f;
 
   items_.clear();
   spriteScratch_.clear();
@@ -270,7 +287,7 @@ void DrawListBuilder::build(const Engine& engine, const RenderAssets& assets, Fr
           float pop = 1.0f + 0.3f * std::max(0.0f, 1.0f - u * 8.0f);
           Mat4 mm = m;
           mm.at(1, 3) += rise;
-          addLabel(o, mm, assets, alpha, pop);
+          addLabel(o, mm, assets, alpha, pop, true);
         }
       } else {
         addLabel(o, m, assets, 1.0f, 1.0f);
@@ -317,6 +334,7 @@ void DrawListBuilder::build(const Engine& engine, const RenderAssets& assets, Fr
     put4(b.color, 1, 1, 1, 1);
     out.hasBackground = true;
   }
+  if (!out.hasBackground) out.backdrop = c.backdrop;
   if ((builds_ & 127) == 0) evictOldLabels();
 }
 
@@ -373,13 +391,31 @@ const DrawListBuilder::CachedLabel* DrawListBuilder::layout(const SceneObject& o
 }
 
 void DrawListBuilder::addLabel(const SceneObject& o, const Mat4& m, const RenderAssets& assets, float alpha,
-                               float scale) {
+                               float scale, bool keepInView) {
   const CachedLabel* c = layout(o, assets);
   if (!c || c->quads.empty()) return;
   const TextLabel& tl = *o.label;
   float cs = tl.characterSize * scale;
   Vec3 X = column(m, 0) * cs, Y = column(m, 1) * cs, C = column(m, 3);
   if (dot(cross(X, Y), C - eye_) < 0) X = -X;
+  if (keepInView) {
+    float x0 = 0, x1 = 0;
+    for (const TextQuad& q : c->quads) {
+      x0 = std::min(x0, q.x0);
+      x1 = std::max(x1, q.x1);
+    }
+    // Half the text's width along the screen, and the room the view has at the text's depth (a
+    // small margin kept from the edge).
+    const float across = std::fabs(dot(X, right_));
+    const float half = 0.5f * (x1 - x0) * across;
+    const float depth = dot(C - eye_, forward_);
+    const float room = depth * tanHalfFov_ * aspect_ * 0.97f;
+    const float side = dot(C - eye_, right_) + 0.5f * (x0 + x1) * dot(X, right_);
+    if (depth > near_ && half < room) {
+      if (side + half > room) C = C - right_ * (side + half - room);
+      if (side - half < -room) C = C + right_ * (-room - (side - half));
+    }
+  }
   const int font = std::clamp(tl.font, 0, RenderAssets::kMaxFonts - 1);
   const float kind = static_cast<float>(kSpriteGlyph0 + font);
   const AtlasRect& fr = atlas_.fonts[font];

@@ -11,7 +11,8 @@
 //     left to right);
 //   - a particle effect is drawn only while it plays, animated from its start time and seed alone,
 //     so the same scene time always draws the same particles; a RisingText effect carries its
-//     object's label, which is drawn only while the effect plays.
+//     object's label, which is drawn only while the effect plays, moved sideways as far as it takes
+//     to keep the whole text inside the view (the object itself stays where it was put).
 // Building allocates nothing once the arrays have grown, except when a label's text changes.
 #pragma once
 #include <cstdint>
@@ -95,6 +96,7 @@ struct FrameDraw {
   std::vector<SpriteInstance> sprites;
   bool hasBackground = false;
   SpriteInstance background{};  // in clip coordinates, drawn first with no depth test
+  Backdrop backdrop;            // the camera's, when it has no background image
   // Drawn last, over everything, with or without a camera: sprites in screen pixels (origin
   // bottom-left, z 0), in order.
   std::vector<SpriteInstance> overlay;
@@ -102,6 +104,12 @@ struct FrameDraw {
   // True when both would put the same pixels on the screen.
   bool sameAs(const FrameDraw& o) const;
 };
+
+// Every scene comes in from dark: for kSceneFadeTime seconds of scene time a screen-wide dark
+// sprite, fading out, is drawn last over the frame. It is only drawn: the scene runs, and takes taps,
+// from its first frame, so no timing of any scene changes.
+inline constexpr float kSceneFadeTime = 0.2f;
+void addSceneFade(float sceneTime, const AtlasRect& white, FrameDraw& frame);
 
 class DrawListBuilder {
  public:
@@ -131,7 +139,8 @@ class DrawListBuilder {
   };
 
   void addQuad(const SceneObject& o, const Mat4& m);
-  void addLabel(const SceneObject& o, const Mat4& m, const RenderAssets& assets, float alpha, float scale);
+  void addLabel(const SceneObject& o, const Mat4& m, const RenderAssets& assets, float alpha, float scale,
+                bool keepInView = false);
   void addEffect(const SceneObject& o, const Mat4& m, float sceneTime);
   const CachedLabel* layout(const SceneObject& o, const RenderAssets& assets);
   void pushItem(uint8_t kind, int order, Vec3 center, uint32_t first, float extent);
@@ -155,6 +164,7 @@ class DrawListBuilder {
   // The frame being built.
   Vec3 eye_, right_, up_, forward_;
   float near_ = 0.3f;
+  float tanHalfFov_ = 0.577f, aspect_ = 1;
 };
 
 }  // namespace eng

@@ -290,7 +290,15 @@ bool FontAtlas::deserialize(const uint8_t* data, size_t size) {
     pair = r.u64();
     em = r.f32();
   }
-  if (!r.atEnd() || a.width_ == 0) return false;
+  if (!r.atEnd() || a.width_ == 0 || a.height_ == 0) return false;
+  // Whatever the checksum said, glyphs must be drawable: finite metrics, corners inside the atlas.
+  if (!std::isfinite(a.pixelHeight_) || a.pixelHeight_ <= 0 || !std::isfinite(a.lineAdvance_)) return false;
+  for (const Glyph& g : a.glyphs_) {
+    for (float f : {g.advance, g.x0, g.y0, g.x1, g.y1})
+      if (!std::isfinite(f)) return false;
+    for (float f : {g.u0, g.v0, g.u1, g.v1})
+      if (!(f >= 0.0f && f <= 1.0f)) return false;
+  }
   *this = std::move(a);
   return true;
 }

@@ -19,6 +19,19 @@ struct BoxCollider {
   bool enabled = true;
 };
 
+// A screen-filling ground behind everything a camera sees, made in the shader: a vertical
+// gradient, a soft glow around a point, darker corners and a faint lattice of diamonds.
+struct Backdrop {
+  bool enabled = false;
+  Color top{0.2f, 0.27f, 0.42f, 1}, bottom{0.07f, 0.09f, 0.15f, 1}, glow{0.31f, 0.4f, 0.58f, 1};
+  Vec2 glowAt{0, 0.15f};  // in the screen's -1..1 coordinates, y up
+  float glowStrength = 0.55f;
+  float vignette = 0.35f;        // how much the corners darken, 0..1
+  float pattern = 0.035f;        // brightness step of the lattice, 0: none
+  float patternPeriod = 0.065f;  // lattice period as a share of the screen's height
+  constexpr bool operator==(const Backdrop&) const = default;
+};
+
 // Perspective camera looking along the object's own +z, up along its own +y.
 struct Camera {
   float fovY = 60.0f;  // degrees, vertical
@@ -26,6 +39,9 @@ struct Camera {
   float farZ = 1000.0f;
   Color clear{0.08f, 0.09f, 0.14f, 1};
   int background = -1;  // optional image drawn behind everything, -1 for a plain clear
+  // Drawn over the clear when enabled and there is no background image (a renderer may leave it
+  // out where a full-screen pass costs too much; the clear then shows).
+  Backdrop backdrop;
 };
 
 enum class VisualKind : uint8_t {

@@ -20,20 +20,56 @@ AdReviewHost::AdReviewHost(std::unique_ptr<AdSdk> ads, std::unique_ptr<ReviewSer
 bool AdReviewHost::pump(double now, int screenWidth, int screenHeight) {
   screenWidth_ = screenWidth;
   screenHeight_ = screenHeight;
-  const AdReviewOverlay before = overlay();
+  // The stand-ins' parts only: the notices' texts are not copied each frame.
+  struct Cards {
+    InterstitialCard ad;
+    bool bannerVisible = false;
+    NormRect banner;
+    ReviewCard review;
+  };
+  const auto cards = [this] {
+    Cards c;
+    if (standInAds_) {
+      c.ad = standInAds_->interstitialCard();
+      c.bannerVisible = standInAds_->bannerVisible();
+      c.banner = standInAds_->bannerRect();
+    }
+    if (standInReview_) c.review = standInReview_->card();
+    return c;
+  };
+  const Cards before = cards();
   ads_->pump(now);
   review_->pump(now);
-  const AdReviewOverlay after = overlay();
+  const Cards after = cards();
+  const bool notices = noticesChanged_;
+  noticesChanged_ = false;
   // A card's countdown counts as a change, so a renderer that skips still frames keeps it current.
-  return before.ad.visible != after.ad.visible || before.ad.secondsLeft != after.ad.secondsLeft ||
+  return notices || before.ad.visible != after.ad.visible || before.ad.secondsLeft != after.ad.secondsLeft ||
          before.bannerVisible != after.bannerVisible || before.banner.x != after.banner.x ||
          before.banner.y != after.banner.y || before.banner.w != after.banner.w ||
          before.banner.h != after.banner.h || before.review.visible != after.review.visible ||
          before.review.secondsLeft != after.review.secondsLeft;
 }
 
+void AdReviewHost::queueNotice(std::string text, std::string hint, int font) {
+  ScreenNotice n;
+  n.visible = true;
+  n.text = std::move(text);
+  n.hint = std::move(hint);
+  n.font = font;
+  notices_.push_back(std::move(n));
+  noticesChanged_ = true;
+}
+
+void AdReviewHost::setBadge(std::string_view text, int font) {
+  if (badge_.text == text && badge_.font == font) return;
+  badge_.text.assign(text.data(), text.size());
+  badge_.font = font;
+  noticesChanged_ = true;
+}
+
 bool AdReviewHost::cardUp() const {
-  return (standInAds_ && standInAds_->interstitialCard().visible) ||
+  return noticeUp() || (standInAds_ && standInAds_->interstitialCard().visible) ||
          (standInReview_ && standInReview_->card().visible);
 }
 
@@ -44,7 +80,9 @@ void AdReviewHost::keepPromptsAway() {
 
 InputGate::Showing AdReviewHost::showing() const {
   Showing s;
-  if (standInAds_ && standInAds_->interstitialCard().visible)
+  if (!notices_.empty())
+    s.card = "notice";
+  else if (standInAds_ && standInAds_->interstitialCard().visible)
     s.card = standInAds_->interstitialCard().type == AdType::RewardedVideo ? "rewardedVideo" : "interstitial";
   else if (standInReview_ && standInReview_->card().visible)
     s.card = "review";
@@ -54,13 +92,26 @@ InputGate::Showing AdReviewHost::showing() const {
 
 AdReviewOverlay AdReviewHost::overlay() const {
   AdReviewOverlay o;
+  overlayInto(o);
+  return o;
+}
+
+void AdReviewHost::overlayInto(AdReviewOverlay& o) const {
   if (standInAds_) {
     o.ad = standInAds_->interstitialCard();
     o.bannerVisible = standInAds_->bannerVisible();
     o.banner = standInAds_->bannerRect();
+  } else {
+    o.ad = InterstitialCard{};
+    o.bannerVisible = false;
   }
-  if (standInReview_) o.review = standInReview_->card();
-  return o;
+  o.review = standInReview_ ? standInReview_->card() : ReviewCard{};
+  if (!notices_.empty()) {
+    o.notice = notices_.front();
+  } else {
+    o.notice.visible = false;
+  }
+  o.badge = badge_;
 }
 
 bool AdReviewHost::overBanner(Vec2 p) const {
@@ -71,8 +122,13 @@ bool AdReviewHost::overBanner(Vec2 p) const {
   return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
 }
 
-// The ad is drawn above the rating card, so it takes the tap first.
+// A notice is drawn above everything, the ad above the rating card: the top one takes the tap.
 void AdReviewHost::tapCard() {
+  if (!notices_.empty()) {
+    notices_.pop_front();
+    noticesChanged_ = true;
+    return;
+  }
   if (standInAds_ && standInAds_->onTap()) return;
   if (standInReview_) standInReview_->onTap();
 }

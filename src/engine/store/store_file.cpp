@@ -32,6 +32,7 @@ struct Copy {
   SavedStore store;
   std::string why;
   bool unreadable = false;  // invalid because a call failed, not because of what it holds
+  bool plain = false;       // a plain JSON object without header
 };
 
 std::string folderOf(const std::string& path) {
@@ -105,6 +106,7 @@ void readCopy(FileOps& ops, Copy& copy) {
   }
   copy.state = CopyState::Valid;
   copy.generation = parsed.generation;
+  copy.plain = parsed.plain;
 }
 
 bool pathExists(FileOps& ops, const std::string& path) {
@@ -112,16 +114,16 @@ bool pathExists(FileOps& ops, const std::string& path) {
   return ops.lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-// Moves a bad copy to "<path>.corrupt-<UTC time>[-N]" without ever replacing an existing file.
+// Moves a copy to "<path><tag><UTC time>[-N]" without ever replacing an existing file.
 // link() refuses to replace, so it is tried first; file systems without hard links fall back to
 // a rename after checking the name is free. Returns the new path, or "" when it could not move.
-std::string moveAside(FileOps& ops, const std::string& path) {
+std::string moveAside(FileOps& ops, const std::string& path, const char* tag = ".corrupt-") {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-  const std::string stem = path + ".corrupt-" + stamp;
+  const std::string stem = path + tag + stamp;
   for (int n = 1; n < 1000; ++n) {
     const std::string target = n == 1 ? stem : stem + "-" + std::to_string(n);
     if (ops.link(path.c_str(), target.c_str()) == 0) {
@@ -140,33 +142,62 @@ std::string moveAside(FileOps& ops, const std::string& path) {
   return "";
 }
 
-// Reads the save and its backup and moves aside each one that is there but not valid.
-// `moved` gets the new paths; `stuck` the paths that could not be moved, and, unless
-// `moveUnreadable`, those that a failing call kept from being read (they stay where they are).
-void scanCopies(FileOps& ops, Copy& main, Copy& backup, std::vector<std::string>& moved,
-                std::vector<std::string>& stuck, bool moveUnreadable) {
-  for (Copy* copy : {&main, &backup}) {
+// Which of two whole copies is the newer. A plain JSON save has no generation: a person wrote it
+// after the game last did (or an older build did, with nothing newer beside it), so it counts as
+// the newest. A plain JSON backup is one the writer kept when it first replaced such a save, so
+// it is older than any save with a header (its generation reads 0). Otherwise the higher
+// generation wins, and a tie goes to the save.
+Copy* newestValid(Copy& main, Copy& backup) {
+  const bool m = main.state == CopyState::Valid, b = backup.state == CopyState::Valid;
+  if (m && b) return main.plain || main.generation >= backup.generation ? &main : &backup;
+  if (m || b) {
+    return m ? &main : &backup;
+  }
+  return nullptr;
+}
+
+// What is on disk, after putting aside what must not be written over.
+struct Survey {
+  Copy main, backup;
+  Copy* chosen = nullptr;
+  std::vector<std::string> moved;       // new paths of copies that could not be read as valid
+  std::string keptOlder;                // new path of a whole save older than its backup
+  std::vector<std::string> stuck;       // copies that had to move and could not
+  std::vector<std::string> unreadable;  // copies a failing call kept from being read: left alone
+  std::string unreadableWhy;
+};
+
+// Reads the save and its backup; moves aside each one that is there but not valid, and a whole
+// save that lost to a newer backup, so that neither is ever written over by the view the game
+// goes on from. A copy that a failing call (EACCES, EIO, EMFILE, ...) kept from being read may be
+// a good save: it stays where it is and is only reported.
+void survey(FileOps& ops, const std::string& path, Survey& s) {
+  s.main.path = path;
+  s.backup.path = backupPathFor(path);
+  for (Copy* copy : {&s.main, &s.backup}) {
     readCopy(ops, *copy);
     if (copy->state != CopyState::Invalid) continue;
-    if (copy->unreadable && !moveUnreadable) {
-      stuck.push_back(copy->path);
+    if (copy->unreadable) {
+      s.unreadable.push_back(copy->path);
+      if (s.unreadableWhy.empty()) s.unreadableWhy = copy->why;
       continue;
     }
     std::string target = moveAside(ops, copy->path);
     if (target.empty()) {
-      stuck.push_back(copy->path);
+      s.stuck.push_back(copy->path);
     } else {
-      moved.push_back(std::move(target));
+      s.moved.push_back(std::move(target));
     }
   }
-}
-
-Copy* newestValid(Copy& main, Copy& backup) {
-  if (main.state == CopyState::Valid &&
-      (backup.state != CopyState::Valid || main.generation >= backup.generation)) {
-    return &main;
+  s.chosen = newestValid(s.main, s.backup);
+  if (s.chosen == &s.backup && s.main.state == CopyState::Valid) {
+    s.keptOlder = moveAside(ops, s.main.path, ".older-");
+    if (s.keptOlder.empty()) {
+      s.stuck.push_back(s.main.path);
+    } else {
+      s.main.state = CopyState::Missing;
+    }
   }
-  return backup.state == CopyState::Valid ? &backup : nullptr;
 }
 
 bool writeAll(FileOps& ops, int fd, const std::string& bytes) {
@@ -193,6 +224,42 @@ bool folderSyncUnsupported(int error) {
 
 std::string backupPathFor(const std::string& path) {
   return path + ".bak";
+}
+
+bool checkNamedStorePath(const std::string& path, std::string& why) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    why = "cannot use " + path + " as the save: " + std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    why = path + " is a folder, not a save file; name a file inside it, e.g. " + path + "/save.json";
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = path + " is not a regular file, so it cannot be a save";
+    return false;
+  }
+  struct stat bak {};
+  if (::stat(backupPathFor(path).c_str(), &bak) == 0) return true;
+  // The first bytes tell a save (or a hand-written JSON one) from a document; whitespace may
+  // come before the brace of a hand-written file.
+  char head[64] = {};
+  ssize_t got = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    got = ::read(fd, head, sizeof head);
+    ::close(fd);
+  }
+  if (got <= 0) return true;  // empty, or unreadable: the loader reports it
+  const std::string_view text(head, static_cast<size_t>(got));
+  if (text.substr(0, kSaveMagic.size()) == kSaveMagic) return true;
+  const size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (first != std::string_view::npos && text[first] == '{') return true;
+  why = path +
+        " is not a save file (it does not begin with a save header or a JSON object); it is left as it is";
+  return false;
 }
 
 bool ensureFolder(const std::string& folder, FileOps& ops) {
@@ -243,16 +310,28 @@ std::string defaultStorePath() {
   return storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
+std::string defaultStorePathOrigin() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if ((xdg != nullptr && xdg[0] == '/') || (home != nullptr && home[0] == '/')) return std::string();
+  const std::string folder = homeFolder(nullptr);
+  return std::string(home == nullptr ? "HOME is not set" : "HOME is not an absolute path") +
+         " and XDG_DATA_HOME is not usable; " +
+         (folder == "." ? std::string("the save goes in the working folder")
+                        : "the user database names " + folder + " as the home folder");
+}
+
 StoreLoadResult loadStoreFile(const std::string& path, SavedStore& into, FileOps* ops) {
   FileOps& fs = ops != nullptr ? *ops : posixFileOps();
   StoreLoadResult result;
-  Copy main, backup;
-  main.path = path;
-  backup.path = backupPathFor(path);
-  std::vector<std::string> stuck;
-  scanCopies(fs, main, backup, result.movedAside, stuck, /*moveUnreadable=*/true);
+  Survey found;
+  survey(fs, path, found);
+  result.movedAside = found.moved;
+  result.keptOlder = found.keptOlder;
+  result.unreadable = found.unreadable;
+  result.writable = found.unreadable.empty();
 
-  Copy* chosen = newestValid(main, backup);
+  Copy* chosen = found.chosen;
   if (chosen != nullptr) {
     into = std::move(chosen->store);
     into.clearDirty();
@@ -263,26 +342,44 @@ StoreLoadResult loadStoreFile(const std::string& path, SavedStore& into, FileOps
     into.clear();
     into.clearDirty();
   }
-
-  if (chosen == &backup && main.state != CopyState::Valid) {
+  if (chosen == &found.backup && found.main.state != CopyState::Valid) {
     // Rewrite the save from the backup soon, so that two good copies exist again.
     into.markDirty();
   }
+
+  if (!found.unreadable.empty()) {
+    // Nothing is written while a copy that may hold the player's progress cannot be read.
+    result.notice = StoreNoticeKind::Unreadable;
+    result.playerMessage = "Your save " + found.unreadable[0] + " cannot be read (" + found.unreadableWhy +
+                           "); it is left as it is and this game will not be saved" +
+                           (chosen != nullptr ? "; the other copy was loaded for this game." : ".");
+    return result;
+  }
   std::string fates;
-  for (size_t i = 0; i < result.movedAside.size(); ++i) {
-    fates += (i == 0 ? "was kept as " : " and ") + result.movedAside[i];
+  for (size_t i = 0; i < found.moved.size(); ++i) {
+    fates += (i == 0 ? "was kept as " : " and ") + found.moved[i];
   }
-  for (size_t i = 0; i < stuck.size(); ++i) {
-    fates += (fates.empty() ? "" : ", ") + std::string("could not be moved aside from ") + stuck[i];
+  for (size_t i = 0; i < found.stuck.size(); ++i) {
+    fates += (fates.empty() ? "" : ", ") + std::string("could not be moved aside from ") + found.stuck[i];
   }
-  const bool mainBad = main.state == CopyState::Invalid;
-  const bool backupBad = backup.state == CopyState::Invalid;
-  if (mainBad && chosen != nullptr) {
+  const bool mainBad = found.main.state == CopyState::Invalid;
+  const bool backupBad = found.backup.state == CopyState::Invalid;
+  if (!found.keptOlder.empty() || (chosen == &found.backup && found.main.state == CopyState::Valid)) {
+    result.notice = StoreNoticeKind::OlderSetAside;
+    result.playerMessage = "Your save was older than its backup and " +
+                           (found.keptOlder.empty() ? "could not be moved aside from " + path
+                                                    : "was kept as " + found.keptOlder) +
+                           "; the backup, the newer of the two, was loaded" +
+                           (fates.empty() ? "." : "; the backup " + fates + ".");
+  } else if (mainBad && chosen != nullptr) {
+    result.notice = StoreNoticeKind::Restored;
     result.playerMessage =
         "Your latest save could not be read and " + fates + "; the previous save was restored.";
   } else if ((mainBad || backupBad) && chosen == nullptr) {
+    result.notice = StoreNoticeKind::StartedFresh;
     result.playerMessage = "Your save could not be read and " + fates + "; starting a new game.";
   } else if (backupBad) {
+    result.notice = StoreNoticeKind::BackupSetAside;
     result.playerMessage =
         "The backup of your save could not be read and " + fates + "; your progress is safe.";
   }
@@ -315,29 +412,44 @@ struct StoreWriter::Impl {
   std::string body, file;
   unsigned long tmpCounter = 0;
 
+  // Why the newest failed attempt failed; written by the writing thread, read under `mutex`.
+  std::string failure;
+  void fail(std::string why) {
+    std::lock_guard<std::mutex> lock(mutex);
+    failure = std::move(why);
+  }
+  void failErrno(const char* what, const std::string& where) {
+    fail(std::string(what) + " " + where + ": " + std::strerror(errno));
+  }
+
   // Learns what is on disk before the first write: the generation to continue from and the
-  // bytes that become the backup. A bad copy still on disk is moved aside first, and while it
-  // cannot be moved nothing is written, so that it is never replaced. A copy that a failing
-  // call (EIO, EMFILE, ...) kept from being read may be a good save: it is left alone and the
-  // attempt fails, to be tried again, rather than moved aside behind the player's back.
+  // bytes that become the backup. A bad copy still on disk (or a whole save older than its
+  // backup) is moved aside first, and while it cannot be moved nothing is written, so that it is
+  // never replaced. A copy that a failing call (EIO, EMFILE, ...) kept from being read may be a
+  // good save: it is left alone and the attempt fails, to be tried again, rather than moved
+  // aside behind the player's back.
   bool scan(FileOps& ops) {
-    Copy main, backup;
-    main.path = path;
-    backup.path = backupPath;
-    std::vector<std::string> moved, stuck;
-    scanCopies(ops, main, backup, moved, stuck, /*moveUnreadable=*/false);
-    if (!stuck.empty()) return false;
+    Survey found;
+    survey(ops, path, found);
+    if (!found.unreadable.empty()) {
+      fail(found.unreadable[0] + " cannot be read (" + found.unreadableWhy + ")");
+      return false;
+    }
+    if (!found.stuck.empty()) {
+      fail(found.stuck[0] + " cannot be moved aside");
+      return false;
+    }
     uint64_t newest = 0;
-    for (const Copy* c : {&main, &backup}) {
+    for (const Copy* c : {&found.main, &found.backup}) {
       if (c->state == CopyState::Valid) newest = std::max(newest, c->generation);
     }
     // A file may claim the largest generation there is; the count then stays there, and a tie
     // goes to the save, which is always the newer copy.
     nextGeneration = newest == UINT64_MAX ? newest : newest + 1;
-    const Copy* chosen = newestValid(main, backup);
+    const Copy* chosen = found.chosen;
     committed = chosen != nullptr ? chosen->bytes : std::string();
-    backupHoldsCommitted =
-        chosen == &backup || (backup.state == CopyState::Valid && backup.bytes == main.bytes);
+    backupHoldsCommitted = chosen == &found.backup ||
+                           (found.backup.state == CopyState::Valid && found.backup.bytes == found.main.bytes);
     removeStaleTemporaries(ops);
     scanned = true;
     return true;
@@ -373,23 +485,30 @@ struct StoreWriter::Impl {
       if (errno == ENOENT && !madeFolder) {
         madeFolder = true;
         if (ensureFolder(folder, ops)) continue;
+        failErrno("cannot create the folder", folder);
+        return false;
       }
+      failErrno("cannot create", tmp);
       return false;
     }
-    if (fd < 0) return false;
-    const auto abandon = [&](bool closeFirst) {
+    if (fd < 0) {
+      fail("cannot find a free temporary name beside " + target);
+      return false;
+    }
+    const auto abandon = [&](const char* what, bool closeFirst) {
+      failErrno(what, tmp);
       const int saved = errno;
       if (closeFirst) ops.close(fd);
       ops.unlink(tmp.c_str());
       errno = saved;
       return false;
     };
-    if (!writeAll(ops, fd, bytes)) return abandon(true);
+    if (!writeAll(ops, fd, bytes)) return abandon("cannot write", true);
     // After a failed fsync the kernel may have dropped the dirty pages and cleared the error, so
     // a second fsync could succeed on data that never reached the disk: the file is abandoned.
-    if (ops.fsync(fd) != 0) return abandon(true);
-    if (ops.close(fd) != 0) return abandon(false);
-    if (ops.rename(tmp.c_str(), target.c_str()) != 0) return abandon(false);
+    if (ops.fsync(fd) != 0) return abandon("cannot flush", true);
+    if (ops.close(fd) != 0) return abandon("cannot close", false);
+    if (ops.rename(tmp.c_str(), target.c_str()) != 0) return abandon("cannot rename", false);
     return true;
   }
 
@@ -398,12 +517,15 @@ struct StoreWriter::Impl {
     body.clear();
     appendStoreJson(body, snapshot);
     file.clear();
-    appendSaveHeader(file, nextGeneration, body.size(), crc32(body.data(), body.size()));
+    appendSaveHeader(file, nextGeneration, body);
     // Each attempt takes a new generation, so copies that a failed attempt left behind can
     // never be taken for the newer one.
     if (nextGeneration != UINT64_MAX) ++nextGeneration;
     file += body;
-    if (file.size() > StoreLimits::kMaxFileBytes) return Outcome::Unwritable;
+    if (file.size() > StoreLimits::kMaxFileBytes) {
+      fail("the store is larger than a save may be");
+      return Outcome::Unwritable;
+    }
     if (!committed.empty() && !backupHoldsCommitted) {
       if (!writeAtomically(ops, backupPath, committed)) return Outcome::Failed;
       backupHoldsCommitted = true;
@@ -411,7 +533,10 @@ struct StoreWriter::Impl {
     if (!writeAtomically(ops, path, file)) return Outcome::Failed;
     committed.swap(file);
     backupHoldsCommitted = false;
-    if (ops.fsyncDir(folder.c_str()) != 0 && !folderSyncUnsupported(errno)) return Outcome::Failed;
+    if (ops.fsyncDir(folder.c_str()) != 0 && !folderSyncUnsupported(errno)) {
+      failErrno("cannot flush the folder", folder);
+      return Outcome::Failed;
+    }
     return Outcome::Written;
   }
 
@@ -537,6 +662,11 @@ void StoreWriter::finish() {
 
 bool StoreWriter::lastWriteFailed() const {
   return impl_->failed;
+}
+
+std::string StoreWriter::lastFailure() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->failed ? impl_->failure : std::string();
 }
 
 void StoreWriter::setFileOps(FileOps* ops) {

@@ -64,16 +64,17 @@ bool parseDecimal(std::string_view& rest, std::string_view name, uint64_t& out) 
   return true;
 }
 
-// Reads "cubetrio-save/1 generation=G length=L crc32=XXXXXXXX" (without the newline).
-bool parseHeader(std::string_view line, uint64_t& generation, uint64_t& length, uint32_t& crc,
-                 std::string& why) {
+constexpr std::string_view kCrcField = " crc32=";
+
+// Reads "cubetrio-save/V generation=G length=L crc32=XXXXXXXX" (without the newline).
+bool parseHeader(std::string_view line, uint64_t& version, uint64_t& generation, uint64_t& length,
+                 uint32_t& crc, std::string& why) {
   std::string_view rest = line.substr(kSaveMagic.size());
-  uint64_t version = 0;
   if (!parseDecimal(rest, "", version)) {
     why = "malformed header";
     return false;
   }
-  if (version != kSaveFormatVersion) {
+  if (version < kOldestSaveFormatVersion || version > kSaveFormatVersion) {
     why = "unsupported format version " + std::to_string(version);
     return false;
   }
@@ -81,12 +82,11 @@ bool parseHeader(std::string_view line, uint64_t& generation, uint64_t& length, 
     why = "malformed header";
     return false;
   }
-  constexpr std::string_view kCrc = " crc32=";
-  if (rest.size() != kCrc.size() + 8 || rest.substr(0, kCrc.size()) != kCrc) {
+  if (rest.size() != kCrcField.size() + 8 || rest.substr(0, kCrcField.size()) != kCrcField) {
     why = "malformed header";
     return false;
   }
-  rest.remove_prefix(kCrc.size());
+  rest.remove_prefix(kCrcField.size());
   crc = 0;
   for (char c : rest) {
     uint32_t digit = 0;
@@ -298,13 +298,17 @@ void appendJsonInt(std::string& out, int32_t value) {
   out.append(digits, static_cast<size_t>(end - digits));
 }
 
-void appendSaveHeader(std::string& out, uint64_t generation, size_t bodySize, uint32_t bodyCrc) {
+void appendSaveHeader(std::string& out, uint64_t generation, std::string_view body) {
   char line[128];
-  const int n = std::snprintf(line, sizeof line, "%.*s%d generation=%llu length=%llu crc32=%08x\n",
+  const int n = std::snprintf(line, sizeof line, "%.*s%d generation=%llu length=%llu",
                               static_cast<int>(kSaveMagic.size()), kSaveMagic.data(), kSaveFormatVersion,
                               static_cast<unsigned long long>(generation),
-                              static_cast<unsigned long long>(bodySize), static_cast<unsigned>(bodyCrc));
-  out.append(line, static_cast<size_t>(n));
+                              static_cast<unsigned long long>(body.size()));
+  const uint32_t crc = crc32(body.data(), body.size(), crc32(line, static_cast<size_t>(n)));
+  const int m =
+      std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "%.*s%08x\n",
+                    static_cast<int>(kCrcField.size()), kCrcField.data(), static_cast<unsigned>(crc));
+  out.append(line, static_cast<size_t>(n + m));
 }
 
 ParsedSave parseSaveFile(std::string_view bytes, SavedStore& into) {
@@ -314,6 +318,7 @@ ParsedSave parseSaveFile(std::string_view bytes, SavedStore& into) {
     return result;
   }
   if (bytes.substr(0, kSaveMagic.size()) != kSaveMagic) {
+    result.plain = true;
     result.ok = parseBody(bytes, into, result.why);
     return result;
   }
@@ -322,17 +327,19 @@ ParsedSave parseSaveFile(std::string_view bytes, SavedStore& into) {
     result.why = "header without end of line";
     return result;
   }
-  uint64_t length = 0;
+  uint64_t version = 0, length = 0;
   uint32_t crc = 0;
-  if (!parseHeader(bytes.substr(0, newline), result.generation, length, crc, result.why)) {
-    return result;
-  }
+  const std::string_view header = bytes.substr(0, newline);
+  if (!parseHeader(header, version, result.generation, length, crc, result.why)) return result;
   const std::string_view body = bytes.substr(newline + 1);
   if (body.size() != length) {
     result.why = "body is " + std::to_string(body.size()) + " bytes, header says " + std::to_string(length);
     return result;
   }
-  if (crc32(body.data(), body.size()) != crc) {
+  // From version 2 on the CRC starts with the header's fields, so a flipped generation or length
+  // is caught as surely as a flipped byte of the body.
+  const uint32_t seed = version >= 2 ? crc32(header.data(), header.size() - kCrcField.size() - 8) : 0;
+  if (crc32(body.data(), body.size(), seed) != crc) {
     result.why = "CRC mismatch";
     return result;
   }

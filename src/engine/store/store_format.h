@@ -1,11 +1,13 @@
 // The save file's format: a one-line header followed by a flat JSON body, and its strict reader.
 //
 // A file is
-//   cubetrio-save/1 generation=<G> length=<L> crc32=<8 lowercase hex digits>\n
+//   cubetrio-save/2 generation=<G> length=<L> crc32=<8 lowercase hex digits>\n
 //   <L bytes of body>
 // where the body is a flat JSON object of key -> 32-bit integer or string and the CRC-32 (the
-// common IEEE polynomial) covers the body alone. A file that does not begin with the magic is read
-// as a plain JSON object of generation 0, so a hand-written save works for bug reports.
+// common IEEE polynomial) covers the header up to " crc32=" and then the body, so a damaged
+// generation is caught like damaged data. Version 1 files (whose CRC covers the body alone) are
+// still read. A file that does not begin with the magic is read as a plain JSON object without a
+// generation, so a hand-written save works for bug reports.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +20,9 @@
 namespace eng {
 
 inline constexpr std::string_view kSaveMagic = "cubetrio-save/";
-inline constexpr int kSaveFormatVersion = 1;
+inline constexpr int kSaveFormatVersion = 2;
+// The oldest version still read.
+inline constexpr int kOldestSaveFormatVersion = 1;
 
 uint32_t crc32(const void* data, size_t size, uint32_t crc = 0);
 
@@ -55,12 +59,13 @@ void appendStoreJson(std::string& out, const Source& source) {
   out += first ? "}\n" : "\n}\n";
 }
 
-// Appends the header line for a body of bodySize bytes with the given CRC.
-void appendSaveHeader(std::string& out, uint64_t generation, size_t bodySize, uint32_t bodyCrc);
+// Appends the header line for `body` (the current version, its CRC over header and body).
+void appendSaveHeader(std::string& out, uint64_t generation, std::string_view body);
 
 struct ParsedSave {
   bool ok = false;
-  uint64_t generation = 0;  // 0 for a plain JSON object without header
+  bool plain = false;       // a plain JSON object without header (hand-written or very old)
+  uint64_t generation = 0;  // 0 for a plain JSON object
   std::string why;          // what was wrong, when !ok; for logs, not for players
 };
 

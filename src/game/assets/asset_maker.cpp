@@ -11,6 +11,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "game/assets/fonts.h"
 #include "game/assets/icons.h"
+#include "game/assets/stage.h"
 #include "game/assets/tiles.h"
 #include "game/scenes/scene_images.h"
 #include "game/texts/all_texts.h"
@@ -97,6 +98,22 @@ void AssetMaker::encodePictures(const Work& w, std::vector<uint8_t>& out) {
   }
 }
 
+namespace {
+
+// A checksum only says the bytes are the ones written: an entry crafted with a good checksum
+// must still decode to pictures that can be drawn, or it is a miss and the pictures are made.
+bool drawable(const eng::Image& img) {
+  return img.width > 0 && img.height > 0 && img.rgba.size() == size_t(img.width) * size_t(img.height) * 4;
+}
+
+bool insideUnitSquare(const eng::AtlasRect& a) {
+  for (float f : {a.u0, a.v0, a.u1, a.v1})
+    if (!(f >= 0.0f && f <= 1.0f)) return false;  // NaN fails too
+  return a.u0 != a.u1 && a.v0 != a.v1;
+}
+
+}  // namespace
+
 bool AssetMaker::decodePictures(Work& w, const std::vector<uint8_t>& bytes) {
   eng::ByteReader r(bytes.data(), bytes.size());
   r.image(w.cubeAtlas);
@@ -108,7 +125,14 @@ bool AssetMaker::decodePictures(Work& w, const std::vector<uint8_t>& bytes) {
     w.slice[id] = static_cast<int>(r.u32());
     r.image(w.images[id]);
   }
-  return r.atEnd();
+  if (!r.atEnd() || !drawable(w.cubeAtlas)) return false;
+  for (const eng::AtlasRect& a : w.cubeRects)
+    if (!insideUnitSquare(a)) return false;
+  for (int id = 0; id < kImageCount; ++id) {
+    const eng::Image& img = w.images[id];
+    if (!drawable(img) || w.slice[id] < 0 || w.slice[id] * 2 > std::min(img.width, img.height)) return false;
+  }
+  return true;
 }
 
 void AssetMaker::finishPictures(Work& w) {
@@ -225,6 +249,11 @@ bool AssetMaker::start(eng::AssetCache cache, std::string& error, const AssetOpt
       kImagePanel, [] { return assets::makePanelBackground(); }, assets::panelCornerRadius(256, 256));
   image(kImageGlow, [] { return assets::makeGlowSprite(); });
   image(kImageSparkle, [] { return assets::makeSparkleSprite(); });
+  image(kImageStageFloor, [] { return assets::makeStageFloor(); });
+  image(
+      kImageSelectionFrame, [] { return assets::makeSelectionFrame(); },
+      assets::selectionFrameCornerRadius(256, 256));
+  image(kImageLock, [] { return assets::makeLockIcon(); });
 
   if (w.cache.has(kPicturesEntry, w.picturesKey)) {
     // One read instead of forty-eight pictures; an entry that turns out broken is made here again.
@@ -331,6 +360,9 @@ void nameScenePictures() {
   im.down = kImageArrowDown;
   im.particle = kImageGlow;
   im.star = kImageSparkle;
+  im.floor = kImageStageFloor;
+  im.selectionFrame = kImageSelectionFrame;
+  im.lock = kImageLock;
 }
 
 }  // namespace assets

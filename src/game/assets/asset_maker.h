@@ -34,6 +34,9 @@ enum ImageId : int {
   kImagePanel,   // nine-sliced
   kImageGlow,
   kImageSparkle,
+  kImageStageFloor,
+  kImageSelectionFrame,  // nine-sliced
+  kImageLock,
   kImageCount
 };
 

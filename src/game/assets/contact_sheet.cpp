@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "game/assets/colour_vision.h"
 #include "game/assets/icons.h"
 #include "game/assets/sdf.h"
 #include "game/assets/tiles.h"
@@ -54,6 +57,32 @@ int rasterizeText(eng::Image& target, const eng::FontAtlas& font, std::u32string
       }
   }
   return int(quads.size());
+}
+
+eng::Image makeTileVisionSheet(const eng::FontAtlas* latin) {
+  constexpr int tile = 88, step = 96, margin = 24, caption = 44;
+  constexpr int blockW = 9 * step - (step - tile), blockH = caption + 3 * step - (step - tile);
+  const int W = 2 * blockW + 3 * margin, H = 2 * blockH + 3 * margin;
+  eng::Image sheet(W, H);
+  sheet.fillRect(0, 0, W, H, {58, 64, 80, 255});
+  const std::vector<eng::Image> tiles = makeAllTiles(tile);
+  int block = 0;
+  for (Vision v : kVisions) {
+    const int bx = margin + (block % 2) * (blockW + margin), by = margin + (block / 2) * (blockH + margin);
+    if (latin)
+      rasterizeText(sheet, *latin, std::u32string(visionName(v), visionName(v) + std::strlen(visionName(v))),
+                    float(bx + blockW / 2), float(by + caption / 2 - 4), 28.0f, {235, 238, 245, 255});
+    for (int t = 0; t < kTileTypes; ++t) {
+      eng::Image seen = tiles[size_t(t)];
+      for (size_t i = 0; i + 3 < seen.rgba.size(); i += 4) {
+        const eng::Rgba c = simulateVision({seen.rgba[i], seen.rgba[i + 1], seen.rgba[i + 2], 255}, v);
+        seen.rgba[i] = c.r, seen.rgba[i + 1] = c.g, seen.rgba[i + 2] = c.b;
+      }
+      sheet.blit(seen, bx + (t % 9) * step, by + caption + (t / 9) * step);
+    }
+    ++block;
+  }
+  return sheet;
 }
 
 eng::Image makeContactSheet(const eng::FontAtlas* latin, const eng::FontAtlas* japanese) {
@@ -145,6 +174,11 @@ eng::Image makeContactSheet(const eng::FontAtlas* latin, const eng::FontAtlas* j
                                makeFace(heightColour(5), 26), makeFace(heightColour(6), 26)};
   for (int i = 0; i < 36; ++i)
     if (plan[i]) sheet.blit(faces[plan[i] - 1], hx + (i % 6) * 28, y + 130 + (i / 6) * 28);
+
+  // The level-select padlock and marker, at the right below the ramp.
+  const int ly = y + panel.height + gap;
+  sheet.blendBlit(makeLockIcon(112), W - 2 * (128 + gap), ly + 8);
+  sheet.blendBlit(makeSelectionFrame(128, 128), W - 128 - gap, ly);
 
   // The font atlases themselves.
   int ay = y + panel.height + gap;

@@ -261,9 +261,12 @@ eng::Image makeButtonBackground(int width, int height) {
     const float d = roundBox(p, half, radius);
     // The lower lip is darker, so the face seems raised above it.
     const float lip = 0.1f;
-    Colour face = lerp(kButtonBottom, kButtonTop, clamp01(0.5f + 0.55f * p.y));
+    // Neutral grey, so a button's tint alone gives its colour (a blue picture would turn a red tint
+    // purple).
+    const Colour shadeBottom = rgb(0xB4B8C0), shadeTop = rgb(0xFFFFFF);
+    Colour face = lerp(shadeBottom, shadeTop, clamp01(0.5f + 0.55f * p.y));
     const float top = roundBox(p - V2{0, lip * 0.5f}, {half.x, half.y - lip * 0.5f}, radius);
-    c = layer(c, scale(kButtonBottom, 0.72f), cover(d, px));
+    c = layer(c, scale(shadeBottom, 0.62f), cover(d, px));
     c = layer(c, face, cover(top, px));
     // Glassy band on the upper half and a thin bright line just inside the top edge.
     const float band =
@@ -285,10 +288,51 @@ eng::Image makePanelBackground(int width, int height) {
     Colour c{0, 0, 0, 0};
     const V2 half{aspect - px, 1.0f - px};
     const float d = roundBox(p, half, radius);
-    const Colour fill = lerp(rgb(0x111A2E, 0.86f), rgb(0x24355C, 0.86f), clamp01(0.5f + 0.5f * p.y));
+    const Colour fill = lerp(rgb(0x17213A), rgb(0x2B4070), clamp01(0.5f + 0.5f * p.y));
     c = layer(c, fill, cover(d, px));
     const float rim = std::fabs(d + 2.5f * px) - 1.5f * px;
     c = layer(c, rgb(0x8FB4FF, 0.8f), cover(rim, px));
+    return c;
+  });
+}
+
+int selectionFrameCornerRadius(int width, int height) {
+  return panelCornerRadius(width, height) + std::max(2, int(std::lround(std::min(width, height) * 0.03f)));
+}
+
+eng::Image makeSelectionFrame(int width, int height) {
+  const float aspect = float(width) / float(std::max(height, 1));
+  const float radius = float(selectionFrameCornerRadius(width, height)) * 2.0f / float(std::max(height, 1));
+  const float ring = 0.05f;  // half the band's thickness, in the picture's half-height units
+  return render(width, height, 1, [=](V2 p, float px) {
+    Colour c{0, 0, 0, 0};
+    const V2 half{aspect - ring - 2 * px, 1.0f - ring - 2 * px};
+    const float d = roundBox(p, half, radius - ring);
+    // A soft glow either side of a solid band, brighter on its upper edge.
+    const float band = std::fabs(d) - ring * 0.55f;
+    c = layer(c, rgb(0xFFC640, 0.45f), clamp01(1.0f - band / (ring * 0.9f)) * (band > 0 ? 1.0f : 0.0f));
+    c = layer(c, lerp(rgb(0xF2A91C), rgb(0xFFE08A), clamp01(0.5f + 0.5f * p.y)), cover(band, px));
+    return c;
+  });
+}
+
+eng::Image makeLockIcon(int size) {
+  return render(size, size, 2, [](V2 p, float px) {
+    Colour c{0, 0, 0, 0};
+    const V2 q = p - V2{0, -0.02f};
+    const float body = roundBox(q - V2{0, -0.28f}, {0.58f, 0.46f}, 0.12f);
+    const float shackle =
+        subtract(std::fabs(length(q - V2{0, 0.2f}) - 0.33f) - 0.09f, box(q - V2{0, -0.2f}, {1, 0.4f}));
+    const float legs =
+        unite(box(q - V2{0.33f, 0.05f}, {0.09f, 0.2f}), box(q - V2{-0.33f, 0.05f}, {0.09f, 0.2f}));
+    const float metal = unite(shackle, legs);
+    const float keyhole =
+        unite(circle(q - V2{0, -0.2f}, 0.11f), roundBox(q - V2{0, -0.38f}, {0.045f, 0.14f}, 0.03f));
+    // A dark outline keeps it readable on any thumbnail.
+    c = layer(c, rgb(0x0B0F1A, 0.85f), cover(unite(body, metal) - 0.07f, px));
+    c = layer(c, lerp(rgb(0x9AA6BD), rgb(0xE6ECF7), clamp01(0.5f + 0.6f * q.y)), cover(metal, px));
+    c = layer(c, lerp(rgb(0xC98A12), rgb(0xFFD25A), clamp01(0.7f + 0.8f * q.y)), cover(body, px));
+    c = layer(c, rgb(0x3B2705), cover(keyhole, px));
     return c;
   });
 }

@@ -36,6 +36,14 @@ int buttonCornerRadius(int height);
 eng::Image makePanelBackground(int width = 256, int height = 256);
 int panelCornerRadius(int width, int height);
 
+// The level-select marker: a rounded golden band with a soft glow, transparent inside; nine-slice
+// with selectionFrameCornerRadius(width, height).
+eng::Image makeSelectionFrame(int width = 256, int height = 256);
+int selectionFrameCornerRadius(int width, int height);
+
+// A padlock for locked level slots, outlined so it reads on any thumbnail.
+eng::Image makeLockIcon(int size = 128);
+
 // White sprites for particles (tint them in the renderer): a soft round glow and a four-pointed sparkle.
 eng::Image makeGlowSprite(int size = 64);
 eng::Image makeSparkleSprite(int size = 64);

@@ -211,35 +211,32 @@ float symCloud(V2 p) {
 
 using SymbolFn = float (*)(V2);
 
+// A face colour and the colour of the symbol on it. Types come in the order levels bring them in:
+// the first nine are bright faces with white or dark symbols, one hue each; the next nine are light
+// faces with a coloured symbol; the last nine are deep faces with a bright symbol in another hue.
+// Within each group the hues are spread so that no two look alike to protanopes, deuteranopes or
+// tritanopes unless their outlines differ (the palette test checks both).
 struct TileDef {
   const char* name;
   SymbolFn symbol;
-  int colour;  // index into kPalette
-};
-
-// Nine face colours; the three shapes that share one are far apart in outline.
-const std::array<uint32_t, 9> kPalette = {
-    0xD23B3B,  // red
-    0xDE6F16,  // orange
-    0xBE8A0C,  // gold
-    0x3A9442,  // green
-    0x12958A,  // teal
-    0x2C6FCB,  // blue
-    0x4D46C0,  // indigo
-    0x8E3CBC,  // purple
-    0xCB3F84,  // pink
+  uint32_t face, ink;
 };
 
 const std::array<TileDef, kTileTypes> kTiles = {{
-    {"circle", symCircle, 0}, {"square", symSquare, 5},     {"triangle", symTriangle, 8},
-    {"star", symStar, 2},     {"heart", symHeart, 8},       {"diamond", symDiamond, 4},
-    {"cross", symCross, 1},   {"crescent", symCrescent, 6}, {"hexagon", symHexagon, 7},
-    {"ring", symRing, 5},     {"arrow", symArrow, 7},       {"droplet", symDroplet, 4},
-    {"leaf", symLeaf, 3},     {"bolt", symBolt, 0},         {"sun", symSun, 1},
-    {"flower", symFlower, 8}, {"spiral", symSpiral, 4},     {"clover", symClover, 3},
-    {"key", symKey, 6},       {"bell", symBell, 2},         {"note", symNote, 2},
-    {"anchor", symAnchor, 0}, {"crown", symCrown, 7},       {"fish", symFish, 5},
-    {"house", symHouse, 1},   {"tree", symTree, 3},         {"cloud", symCloud, 6},
+    {"circle", symCircle, 0xA6242B, 0xFFF9FF},     {"square", symSquare, 0x1A57F3, 0xFFFCFD},
+    {"triangle", symTriangle, 0xEFAE2C, 0x604819}, {"star", symStar, 0x26A556, 0xF1F8F8},
+    {"heart", symHeart, 0xF9E9CA, 0x212F3E},       {"diamond", symDiamond, 0x13213A, 0xDBEAEF},
+    {"cross", symCross, 0xFF5304, 0xEDEEFF},       {"crescent", symCrescent, 0x1DADFB, 0xFFFFF6},
+    {"hexagon", symHexagon, 0xB02695, 0xEFE5DE},   {"ring", symRing, 0xF1EAE6, 0xCD001E},
+    {"arrow", symArrow, 0xDCE2FF, 0x1E65D1},       {"droplet", symDroplet, 0xDFFFEE, 0x1D839E},
+    {"leaf", symLeaf, 0xFCFFE6, 0x29A442},         {"bolt", symBolt, 0xFFF4CE, 0xB38007},
+    {"sun", symSun, 0xFFE8D6, 0xE35D00},           {"flower", symFlower, 0xF3D1F3, 0xC7179F},
+    {"spiral", symSpiral, 0xE9D9F2, 0x7A3CC8},     {"clover", symClover, 0xE5EAEC, 0x362C30},
+    {"key", symKey, 0x22223B, 0xF1B84F},           {"bell", symBell, 0x5A0F35, 0xF2CB13},
+    {"note", symNote, 0x134444, 0x73FFBD},         {"anchor", symAnchor, 0x182D59, 0xA1DEF7},
+    {"crown", symCrown, 0x3E1663, 0xFFB5FF},       {"fish", symFish, 0x71230E, 0xF2946B},
+    {"house", symHouse, 0x105825, 0xB8FE7F},       {"tree", symTree, 0x3C1E13, 0x6CC76D},
+    {"cloud", symCloud, 0x1B5C60, 0xF8EEF5},
 }};
 
 bool validType(int type) {
@@ -295,7 +292,15 @@ std::vector<FaceLight> faceLighting(int size) {
   return out;
 }
 
-eng::Image drawTile(int size, Colour base, SymbolFn symbol) {
+// Symbols are drawn a size up from their definitions, so they fill more of the face and read on a
+// phone at the default zoom; the widest still leaves the bevel clear.
+constexpr float kSymbolScale = 1.16f;
+
+float scaledSymbol(SymbolFn symbol, V2 p) {
+  return symbol(p * (1.0f / kSymbolScale)) * kSymbolScale;
+}
+
+eng::Image drawTile(int size, Colour base, Colour ink, SymbolFn symbol) {
   static thread_local std::vector<FaceLight> cache;
   static thread_local int cachedSize = 0;
   if (cachedSize != size) {
@@ -305,24 +310,26 @@ eng::Image drawTile(int size, Colour base, SymbolFn symbol) {
   eng::Image img(size, size);
   const Frame f = frameOf(size, size);
   const Colour seam = scale(base, 0.28f);
-  const Colour ink{1.0f, 0.985f, 0.955f, 1.0f};
   const V2 shadowOffset{0.035f, -0.05f};
   const V2 lightDir{-0.62f, 0.78f};
+  // A light face takes a lighter shadow: the same depth of shade reads as dirt on ivory.
+  const float faceLight = 0.2126f * base.r + 0.7152f * base.g + 0.0722f * base.b;
+  const float shadowDepth = 0.42f - 0.2f * faceLight;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const FaceLight& fl = cache[size_t(y) * size_t(size) + size_t(x)];
       const V2 p = f.at(x, y);
       Colour c = scale(base, fl.shade);
-      if (symbol && dot(p, p) < 0.95f) {
-        const float s = symbol(p);
-        const float sh = symbol(p - shadowOffset);
+      if (symbol && dot(p, p) < 1.3f) {
+        const float s = scaledSymbol(symbol, p);
+        const float sh = scaledSymbol(symbol, p - shadowOffset);
         // Soft drop shadow under the raised symbol.
-        c = scale(c, 1.0f - 0.42f * (1.0f - smoothstep(-0.03f, 0.09f, sh)));
+        c = scale(c, 1.0f - shadowDepth * (1.0f - smoothstep(-0.03f, 0.09f, sh)));
         const float cov = cover(s, f.px);
         if (cov > 0) {
           // Emboss: the rim facing the light is brighter, the far rim a touch darker.
           const float step = 2.5f * f.px;
-          const float slope = (symbol(p + lightDir * step) - s) / step;
+          const float slope = (scaledSymbol(symbol, p + lightDir * step) - s) / step;
           const float rim = 1.0f - smoothstep(0.0f, 5.0f * f.px, -s);
           const float lit =
               1.0f + 0.1f * rim * std::max(-1.0f, std::min(1.0f, slope)) - 0.13f * (0.5f - 0.5f * p.y);
@@ -347,14 +354,25 @@ const char* tileShapeName(int type) {
 
 eng::Rgba tileColour(int type) {
   if (!validType(type)) return {150, 150, 158, 255};
-  return toRgba(rgb(kPalette[size_t(kTiles[size_t(type - 1)].colour)]));
+  return toRgba(rgb(kTiles[size_t(type - 1)].face));
+}
+
+eng::Rgba tileInk(int type) {
+  if (!validType(type)) return tileColour(type);
+  return toRgba(rgb(kTiles[size_t(type - 1)].ink));
+}
+
+float tileSymbol(int type, float x, float y) {
+  if (!validType(type)) return 1e9f;
+  return scaledSymbol(kTiles[size_t(type - 1)].symbol, {x, y});
 }
 
 eng::Image makeTile(int type, int size) {
   if (size <= 0) return {};
-  if (!validType(type)) return drawTile(size, fromRgba(tileColour(type)), nullptr);
+  if (!validType(type))
+    return drawTile(size, fromRgba(tileColour(type)), fromRgba(tileColour(type)), nullptr);
   const TileDef& def = kTiles[size_t(type - 1)];
-  return drawTile(size, rgb(kPalette[size_t(def.colour)]), def.symbol);
+  return drawTile(size, rgb(def.face), rgb(def.ink), def.symbol);
 }
 
 std::vector<eng::Image> makeAllTiles(int size) {
@@ -366,7 +384,7 @@ std::vector<eng::Image> makeAllTiles(int size) {
 
 eng::Image makeFace(eng::Rgba colour, int size) {
   if (size <= 0) return {};
-  return drawTile(size, fromRgba(colour), nullptr);
+  return drawTile(size, fromRgba(colour), fromRgba(colour), nullptr);
 }
 
 TileAtlas packTileAtlas(const std::vector<eng::Image>& tiles, int columns, int padding) {

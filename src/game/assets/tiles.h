@@ -15,13 +15,17 @@ struct UvRect {
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
 };
 
-// Each type has its own symbol shape (so the tiles can be told apart without colour) and one of
-// nine face colours. Out-of-range types read as "" and a neutral grey.
+// Each type has its own symbol shape (so the tiles can be told apart without colour), a face
+// colour and a symbol (ink) colour. Out-of-range types read as "", a neutral grey and no symbol.
 const char* tileShapeName(int type);
 eng::Rgba tileColour(int type);
+eng::Rgba tileInk(int type);
+// Signed distance to the type's symbol as drawn, in face units (the face spans [-1, 1]^2, y up;
+// negative inside).
+float tileSymbol(int type, float x, float y);
 
 // A square, opaque cube face: rounded bevel lit from the top left, the type's symbol embossed in
-// near-white with a soft shadow. An out-of-range type gives the bare face in neutral grey.
+// its ink colour with a soft shadow. An out-of-range type gives the bare face in neutral grey.
 eng::Image makeTile(int type, int size = kTileSize);
 // Index i holds type i + 1.
 std::vector<eng::Image> makeAllTiles(int size = kTileSize);

@@ -9,6 +9,7 @@
 #include "game/controls/main_object_arrow.h"
 #include "game/gameplay/data/level_table.h"
 #include "game/gameplay/saved_keys.h"
+#include "game/gameplay/scores.h"
 #include "game/gameplay/slot.h"
 #include "game/monetization/oam.h"
 #include "game/states.h"
@@ -46,11 +47,6 @@ constexpr std::array<int, GameLoop::kPanelLabelCount> kPanelEntries{GameSceneEnt
                                                                     GameSceneEntry::failed,
                                                                     GameSceneEntry::failedRetry,
                                                                     GameSceneEntry::failedQuit};
-
-int32_t clampToInt32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 
@@ -191,12 +187,10 @@ void GameLoop::loadGame(const eng::SavedStore& store) {
   curLevel = storedSelectedLevel(store);
   difficulty = store.getString(kKeyDifficulty);
   if (const DifficultyKeys* d = difficultyKeys(difficulty)) {
-    // Summed wide: a damaged save must not overflow the running total.
-    int64_t sum = score;
-    for (int i = 0; i < kLevelScoreMembers; ++i) sum += store.getInt(levelScoreKey(*d, i));
-    startScore = clampToInt32(sum);
-    score = clampToInt32(static_cast<int64_t>(startScore) - store.getInt(levelScoreKey(*d, curLevel)));
-    highScore = store.getInt(d->highScoreKey);
+    // Saturated, as the level select adds them: a damaged save must not overflow the total.
+    startScore = addScore(storedScoreTotal(store, *d), score);
+    score = addScore(startScore, -static_cast<int64_t>(storedScore(store, levelScoreKey(*d, curLevel))));
+    highScore = storedScore(store, d->highScoreKey);
     diffDeltaTime = d->feedBase;
   }
   music = musicOn(store);
@@ -222,7 +216,7 @@ void GameLoop::saveGameFinishedLevel() {
   eng::SavedStore& store = engine().store();
   if (const DifficultyKeys* d = difficultyKeys(difficulty)) {
     const std::string& key = levelScoreKey(*d, curLevel);
-    const int levelScore = clampToInt32(static_cast<int64_t>(score) - startScore);
+    const int levelScore = saturatedScore(static_cast<int64_t>(score) - startScore);
     if (!key.empty() && store.getInt(key) < levelScore) store.setInt(key, levelScore);
     if (highScore < score) store.setInt(d->highScoreKey, score);
   }

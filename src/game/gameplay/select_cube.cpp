@@ -3,7 +3,9 @@
 
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/pulse_cube.h"
+#include "game/gameplay/scores.h"
 #include "game/gameplay/slot.h"
+#include "game/moments/match_flight.h"
 #include "game/states.h"
 
 namespace {
@@ -40,6 +42,7 @@ void SelectCube::onSceneStart() {
   if (!scoreExplosion) scoreExplosion = e.find("ScoreExplosion");
   if (!p100) p100 = e.find("P100");
   if (!m10) m10 = e.find("M10");
+  if (!matchFlights) matchFlights = e.find("MatchFlights");
   if (!scoreLabel) scoreLabel = e.find("ScoreGUI");
 }
 
@@ -55,7 +58,7 @@ void SelectCube::scoreRemoval(const eng::SceneObject& cube, bool withEffect) {
     if (GameLoop::score < 10) return;
     GameLoop::score -= 10;
   } else {
-    GameLoop::score += 100;
+    GameLoop::score = addScore(GameLoop::score, 100);
   }
   if (withEffect) scoreBurst();
 }
@@ -121,6 +124,10 @@ void SelectCube::onPressEnd() {
         if (GameLoop::cubeSelectSound) GameLoop::cubeSelectSound->playAudio();
         if (GameLoop::cubeRemoveSound) GameLoop::cubeRemoveSound->playAudio();
       }
+      // The flight is a copy: the cubes below leave the rules at once, as if it did not exist.
+      if (s2)
+        if (eng::SceneObject* o = matchFlights.get())
+          if (auto* flights = o->get<MatchFlights>()) flights->launch(c, *s1, *s2);
       // Each score change sees the changes before it: C, then S1, then S2.
       scoreRemoval(c, true);
       removalEffects(c);

@@ -9,6 +9,8 @@ class SelectCube : public eng::BehaviourOf<SelectCube> {
   static constexpr std::string_view kName = "SelectCube";
 
   eng::Ref cubeExplosion, scoreExplosion, p100, m10;
+  // The flying copies of a match ("MatchFlights"); a scene without it shows no flight.
+  eng::Ref matchFlights;
   // Where the score is drawn ("ScoreGUI"): the score burst plays there, in view.
   eng::Ref scoreLabel;
 

@@ -19,7 +19,9 @@ namespace {
 // reaches past both. The card fits a 4:3 view (4.6 units wide).
 constexpr eng::Vec2 kBackdrop{12.0f, 4.0f};
 constexpr eng::Vec2 kCard{4.3f, 3.0f};
-constexpr eng::Color kBackdropTint{0.03f, 0.04f, 0.08f, 0.78f};
+constexpr eng::Color kBackdropTint = layout::kShade;
+// A result card stands on the next level's stack, already built: it hides it.
+constexpr eng::Color kResultBackdropTint{0.02f, 0.03f, 0.06f, 0.94f};
 
 // Nearer the camera than the panel: card, then buttons, then the labels on them.
 constexpr float kCardZ = 0.02f;
@@ -38,8 +40,8 @@ constexpr float kMessageSize = 0.18f;
 constexpr float kButtonTextSize = 0.19f;
 constexpr float kScoreSize = 0.3f;
 
-constexpr eng::Color kQuitTint{0.72f, 0.26f, 0.26f, 1};
-constexpr eng::Color kGoTint{0.18f, 0.62f, 0.38f, 1};
+constexpr eng::Color kQuitTint = layout::kDanger;
+constexpr eng::Color kGoTint = layout::kPrimary;
 
 // The pause button: top-right corner of the view, above the "RightSlot" container's top place
 // even when its cube pulses at full size.
@@ -47,10 +49,9 @@ constexpr eng::Vec2 kPauseSize{0.85f, 0.85f};
 constexpr eng::Vec2 kPauseOffset{-0.6f, -0.5f};
 constexpr float kPauseDistance = 10.0f;
 
-eng::SceneObject& panel(eng::Engine& e, std::string_view name) {
+eng::SceneObject& panel(eng::Engine& e, std::string_view name, eng::Color shade = kBackdropTint) {
   const SceneImages& img = sceneImages();
-  auto& p =
-      layout::quad(e, name, {0, 0, inGameMenuButton::kHidden}, kBackdrop, kBackdropTint, -1, nullptr, 0);
+  auto& p = layout::quad(e, name, {0, 0, inGameMenuButton::kHidden}, kBackdrop, shade, -1, nullptr, 0);
   p.box({kBackdrop.x, kBackdrop.y, 0.02f});
   p.visual.order = 10;
   auto& card = layout::quad(e, std::string(name) + "Card", {0, 0, kCardZ}, kCard, layout::kPanel, img.panel,
@@ -107,20 +108,20 @@ void placeInGameMenu(eng::Engine& e) {
                                                "optionsMusicGUI");
   auto& sounds = button<inGameMenuOptionsSounds>(e, "SoundsButton", options, {0, 0.1f}, kWideButton, kButton,
                                                  "optionsSoundsGUI");
-  button<inGameMenuOptionsBack>(e, "OptionsBackButton", options, {0, -0.8f}, kWideButton, layout::kButtonDim,
+  button<inGameMenuOptionsBack>(e, "OptionsBackButton", options, {0, -0.8f}, kWideButton, layout::kSecondary,
                                 "optionsBackGUI");
   music.ombt = e.find("optionsMusicGUI");
   sounds.osst = e.find("optionsSoundsGUI");
 
-  // Pairs: the dismissive choice on the screen's left (+x), the one that goes on at its right.
+  // Pairs: Quit always on the screen's left (+x), the choice that stays in the game at its right.
   auto& quit = panel(e, "In-GameMenuQuitBackground");
   caption(e, "quitRUSureGUI", quit, {0, 0.55f, kTextZ}, kMessageSize);
-  button<InGameMenuQuitCancel>(e, "QuitCancelButton", quit, {kPairX, -0.55f}, kPairButton, kButton,
-                               "quitCancelGUI");
-  button<InGameMenuQuitQuit>(e, "QuitQuitButton", quit, {-kPairX, -0.55f}, kPairButton, kQuitTint,
+  button<InGameMenuQuitQuit>(e, "QuitQuitButton", quit, {kPairX, -0.55f}, kPairButton, kQuitTint,
                              "quitQuitGUI");
+  button<InGameMenuQuitCancel>(e, "QuitCancelButton", quit, {-kPairX, -0.55f}, kPairButton, kButton,
+                               "quitCancelGUI");
 
-  auto& success = panel(e, "Success");
+  auto& success = panel(e, "Success", kResultBackdropTint);
   caption(e, "successGUI", success, {0, 0.85f, kTextZ}, kMessageSize);
   auto& successScore = scoreLabel(e, "SuccessScore", success);
   button<SuccessQuit>(e, "SuccessQuitButton", success, {kPairX, -0.85f}, kPairButton, kQuitTint,
@@ -128,13 +129,13 @@ void placeInGameMenu(eng::Engine& e) {
   button<SuccessNextLevel>(e, "SuccessNextLevelButton", success, {-kPairX, -0.85f}, kPairButton, kGoTint,
                            "successNextLevelGUI");
 
-  auto& last = panel(e, "LastLevel");
+  auto& last = panel(e, "LastLevel", kResultBackdropTint);
   caption(e, "lastLevelGUI", last, {0, 0.85f, kTextZ}, kMessageSize);
   auto& lastScore = scoreLabel(e, "LastLevelScore", last);
   button<LastLevelQuit>(e, "LastLevelQuitButton", last, {0, -0.85f}, kPairButton, kQuitTint,
                         "lastLevelQuitGUI");
 
-  auto& failed = panel(e, "Failed");
+  auto& failed = panel(e, "Failed", kResultBackdropTint);
   caption(e, "failedGUI", failed, {0, 0.85f, kTextZ}, kMessageSize);
   auto& failedScore = scoreLabel(e, "FailedScore", failed);
   button<FailedQuit>(e, "FailedQuitButton", failed, {kPairX, -0.85f}, kPairButton, kQuitTint,

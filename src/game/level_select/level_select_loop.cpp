@@ -5,12 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "game/gameplay/saved_keys.h"
+#include "game/gameplay/scores.h"
 #include "game/texts/level_select_texts.h"
 #include "game/texts/localized.h"
 
 namespace {
 
-// Long words in some languages need narrower captions; English and Hungarian keep the scene's.
+// Long words in some languages, and the wide Japanese characters, need narrower captions;
+// English and Hungarian keep the scene's.
 struct LanguageLook {
   bool rescaleCaptions;
   eng::Vec3 captions;  // previous page, start, next page
@@ -19,7 +21,7 @@ struct LanguageLook {
 };
 constexpr LanguageLook kLooks[kLanguageCount] = {
     {false, {}, false, {}},                                // English
-    {false, {}, true, {-0.12f, 0.17f, 0}},                 // Japanese
+    {true, {-0.1f, 0.12f, 0}, true, {-0.12f, 0.17f, 0}},   // Japanese
     {true, {-0.08f, 0.13f, 0}, true, {-0.14f, 0.17f, 0}},  // Spanish
     {true, {-0.08f, 0.13f, 0}, true, {-0.15f, 0.17f, 0}},  // German
     {false, {}, false, {}},                                // Hungarian
@@ -68,15 +70,13 @@ void LevelSelectLoop::onSceneStart() {
     setText(lockedLabel(k), ::localizedText(localizedText, LevelSelectEntry::locked, language));
 
   if (const DifficultyKeys* d = difficultyKeys(store.getString(kKeyDifficulty))) {
-    // Summed wide: a tampered store must not overflow the total.
-    long long total = 0;
-    for (int n = 0; n < kLevelScoreMembers; ++n) total += store.getInt(levelScoreKey(*d, n));
+    // Saturated as the Game scene adds it: a tampered store shows the same total in both.
     std::string number;
-    appendNumber(number, total);
+    appendNumber(number, storedScoreTotal(store, *d));
     setText(scoreGUI, ::localizedText(localizedText, LevelSelectEntry::score, language));
     setText(scoreNumGUI, number);
     number.clear();
-    appendNumber(number, store.getInt(d->highScoreKey));
+    appendNumber(number, storedScore(store, d->highScoreKey));
     setText(highScoreGUI, ::localizedText(localizedText, LevelSelectEntry::highScore, language));
     setText(highScoreNumGUI, number);
   }
@@ -155,7 +155,7 @@ void LevelSelectLoop::drawPage() {
           t.assign("Level ");
           appendNumber(t, level + 1);
           t += '\n';
-          appendNumber(t, e.store().getInt(levelScoreKey(*d, level)));
+          appendNumber(t, storedScore(e.store(), levelScoreKey(*d, level)));
         }
   }
   e.markChanged();

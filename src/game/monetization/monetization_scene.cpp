@@ -8,15 +8,17 @@
 #include "game/monetization/oam.h"
 #include "game/monetization/pulse_more_games.h"
 #include "game/monetization/review_handler.h"
+#include "game/startup/own_text_label.h"
+#include "game/texts/own_texts.h"
 
 namespace {
 
 constexpr eng::Color kWhite{1, 1, 1, 1};
 constexpr eng::Color kMoreGames{0.95f, 0.55f, 0.15f, 1};
 constexpr eng::Color kPromo{0.45f, 0.35f, 0.85f, 1};
-constexpr eng::Color kPanel{0.12f, 0.14f, 0.22f, 0.96f};
-constexpr eng::Color kInstall{0.2f, 0.65f, 0.35f, 1};
-constexpr eng::Color kLater{0.35f, 0.37f, 0.45f, 1};
+constexpr eng::Color kPanel{0.12f, 0.14f, 0.22f, 1};
+constexpr eng::Color kInstall{0.16f, 0.68f, 0.46f, 1};  // the palette's primary
+constexpr eng::Color kLater{0.24f, 0.52f, 0.92f, 1};    // and its secondary
 
 eng::SceneObject& quad(eng::SceneObject& o, eng::Vec2 size, eng::Color tint, int order) {
   o.visual.kind = eng::VisualKind::Quad;
@@ -27,11 +29,19 @@ eng::SceneObject& quad(eng::SceneObject& o, eng::Vec2 size, eng::Color tint, int
   return o;
 }
 
-// A button's caption: a child label, so it moves and scales with its button.
-void caption(eng::Engine& e, eng::SceneObject& button, std::string text, float scale) {
-  auto& l = e.create(button.name() + "Text", &button).at(0, 0, 0.01f).scaled(-scale, scale, 1);
+// A button's caption: a child label, so it moves and scales with its button; it takes the
+// player's language at scene start and shrinks when the words hold more than `fits` letters.
+eng::SceneObject& caption(eng::Engine& e, eng::SceneObject& button, std::string text, float scale, int entry,
+                          float fits, std::string name = {}) {
+  if (name.empty()) name = button.name() + "Text";
+  auto& l = e.create(name, &button).at(0, 0, 0.01f).scaled(-scale, scale, 1);
   l.label = eng::TextLabel{std::move(text)};
   l.label->color = kWhite;
+  auto& c = l.add<OwnTextLabel>();
+  c.entry = entry;
+  c.scale = scale;
+  c.fits = fits;
+  return l;
 }
 
 }  // namespace
@@ -51,23 +61,22 @@ void placeMainMenuPromotions(eng::Engine& e) {
   // The corner buttons stand 1.3 units (a finger on a 390-px-high landscape phone) tall.
   auto& more = e.create("MoreGamesButton").at(-6.0f, -4.4f, -7).scaled(1.95f, 1.95f, 0).box({1.5f, 0.7f, 1});
   quad(more, {1.5f, 0.7f}, kMoreGames, 1).add<PulseMoreGames>();
-  caption(e, more, "More games", 0.2f);
+  caption(e, more, "More games", 0.2f, OwnTextEntry::moreGames, 12);
 
   auto& panel = e.create("CrossPromoBackground").at(0, 0, 30).box({3.6f, 2.6f, 0.02f});
   quad(panel, {3.6f, 2.6f}, kPanel, 2);
-  auto& title = e.create("CrossPromoTitle", &panel).at(0, 0.75f, 0.05f).scaled(-0.16f, 0.16f, 1);
-  title.label = eng::TextLabel{"Our new puzzle is out!"};
-  title.label->color = kWhite;
+  caption(e, panel, "Our new puzzle is out!", 0.16f, OwnTextEntry::newPuzzleTitle, 34, "CrossPromoTitle")
+      .at(0, 0.75f, 0.05f);
   auto& install = e.create("InstallButton", &panel).at(-0.8f, -0.6f, 0.05f).box({1.3f, 0.45f, 0.05f});
   quad(install, {1.3f, 0.45f}, kInstall, 3).add<CrossPromo>();
-  caption(e, install, "Install", 0.14f);
+  caption(e, install, "Install", 0.14f, OwnTextEntry::install, 14);
   auto& later = e.create("MaybeLaterButton", &panel).at(0.8f, -0.6f, 0.05f).box({1.3f, 0.45f, 0.05f});
   quad(later, {1.3f, 0.45f}, kLater, 3).add<CrossPromo>();
-  caption(e, later, "Maybe later", 0.14f);
+  caption(e, later, "Maybe later", 0.14f, OwnTextEntry::maybeLater, 14);
 
   auto& open = e.create("CrossPromoButton").at(6.0f, -4.4f, -7).scaled(1.6f, 1.6f, 1).box({1.9f, 0.82f, 1});
   quad(open, {1.9f, 0.82f}, kPromo, 1).add<ShowCrossPromo>().panel = &panel;
-  caption(e, open, "Try our new puzzle", 0.16f);
+  caption(e, open, "Try our new puzzle", 0.16f, OwnTextEntry::tryNewPuzzle, 19);
 
   e.create("ReviewHandler").add<ReviewHandler>();
 }

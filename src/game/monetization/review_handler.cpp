@@ -3,6 +3,10 @@
 
 #include <limits>
 
+#include "game/gameplay/saved_keys.h"
+#include "game/texts/localized.h"
+#include "game/texts/own_texts.h"
+
 namespace {
 eng::ReviewService* gService = nullptr;
 }
@@ -27,6 +31,12 @@ void ReviewHandler::onSceneStart() {
     store.setInt(kReviewKey, 1);
   }
   if (reviewCounter == 2 || reviewCounter == 3) {
+    if (eng::ReviewService* s = service()) {
+      static const std::vector<std::string> words = ownTexts();
+      const int language = storedLanguage(store);
+      s->setPromptWords(localizedText(words, OwnTextEntry::reviewPrompt, language),
+                        localizedText(words, OwnTextEntry::tapToClose, language));
+    }
     step_ = Step::RequestInfo;
     engine().services().routines().start(this, [this] { return reviewStep(); });
   }

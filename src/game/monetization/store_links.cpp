@@ -30,9 +30,6 @@ std::string urlEncode(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// A host name with an optional port; anything that could start a path, query or user part is refused.
 bool isPlainHost(std::string_view host) {
   if (host.empty() || host.front() == '-' || host.front() == '.' || host.front() == ':') return false;
   for (char c : host) {
@@ -42,8 +39,6 @@ bool isPlainHost(std::string_view host) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string developerPageLink(std::string_view host, std::string_view developerName) {
   if (!isPlainHost(host)) return {};

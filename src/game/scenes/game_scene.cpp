@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/scene/engine.h"
+#include "game/assets/stage.h"
 #include "game/controls/game_controls.h"
 #include "game/controls/screen_anchor.h"
 #include "game/gameplay/container_frame.h"
@@ -10,8 +11,10 @@
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/select_cube.h"
 #include "game/gameplay/slot.h"
+#include "game/gameplay/stage_floor.h"
 #include "game/gameplay/watch.h"
 #include "game/ingame_menu/in_game_menu.h"
+#include "game/moments/moments.h"
 #include "game/scenes/scene_images.h"
 #include "game/scenes/scenes.h"
 
@@ -51,10 +54,23 @@ namespace scenes {
 void setupGame(eng::Engine& e) {
   // Looking along -z from z = 3 with 60 degrees vertically: the container entry points at
   // x = +-11.5 * (aspect / 4:3), z = -12 fall on the edges of the view.
-  e.create(eng::kMainCameraName).at(0, 0, 3).turned(0, 180, 0).camera = eng::Camera{};
+  auto& camera = e.create(eng::kMainCameraName).at(0, 0, 3).turned(0, 180, 0);
+  camera.camera = eng::Camera{};
+  camera.camera->backdrop = assets::stageBackdrop();
 
   // Stack parent in its start pose; the level build fills and re-poses it.
   auto& mainObject = e.create("MainObject").at(0, 2.5f, -13).turned(10, 45, 10);
+
+  // The floor the stack stands on, lying flat, with its contact shadow; it follows the stack.
+  auto& floor = e.create("StageFloor").turned(90, 0, 0);
+  floor.visual.kind = eng::VisualKind::Quad;
+  floor.visual.image = sceneImages().floor;
+  floor.visual.tint =
+      sceneImages().floor >= 0 ? eng::Color{1, 1, 1, 1} : eng::Color{0.3f, 0.35f, 0.5f, 0.25f};
+  floor.visual.order = -10;
+  auto& follow = floor.add<StageFloor>();
+  follow.stack = &mainObject;
+  follow.cubeReach = 0.62f * kCubeEdge;  // half an edge, and a little more for a turned cube
 
   // Cube templates Tile1..Tile27: picture t - 1, drawn and picked as the same box, the tap rule.
   // Made before GameController so their starts find the effect templates their clones inherit.
@@ -143,6 +159,7 @@ void setupGame(eng::Engine& e) {
 
   placeGameControls(e);
   placeInGameMenu(e);
+  placeMoments(e);
   layOutGameUpright(e);
 }
 

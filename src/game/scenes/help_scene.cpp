@@ -19,7 +19,7 @@ void setupHelp(eng::Engine& e) {
 
   // Buttons a finger wide even on the shortest landscape phone.
   auto& cont =
-      layout::button(e, "ContinueButton", {-4.9f, -4.2f, -8.5f}, {4.2f, 1.5f}, layout::kButton, img.button);
+      layout::button(e, "ContinueButton", {-4.9f, -4.2f, -8.5f}, {4.2f, 1.5f}, layout::kPrimary, img.button);
   cont.add<Continue>();
   auto& contLabel = layout::label(e, "ContinueText", "", {0, 0, 0.05f}, 0.55f, &cont);
 

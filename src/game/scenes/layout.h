@@ -22,10 +22,21 @@ eng::SceneObject& quad(eng::Engine& e, std::string_view name, eng::Vec3 at, eng:
 eng::SceneObject& button(eng::Engine& e, std::string_view name, eng::Vec3 at, eng::Vec2 size, eng::Color tint,
                          int image = -1, eng::SceneObject* parent = nullptr);
 
-// Button colours shared by every scene.
-inline constexpr eng::Color kButton{0.20f, 0.50f, 0.86f, 1};
-inline constexpr eng::Color kButtonDim{0.32f, 0.35f, 0.42f, 1};
-inline constexpr eng::Color kPanel{0.10f, 0.12f, 0.20f, 0.96f};
+// One palette for every scene, by role. The button picture is neutral grey, so these are the colours
+// the player sees:
+//   primary   the choice that goes on (Resume, Next Level, Retry, Yes, Start, Continue);
+//   secondary every other choice, Back and Cancel included (a clear, pressable blue);
+//   danger    Quit, wherever it stands: always on the screen's left of a pair;
+//   dim       only what cannot be pressed now (Resume with no game to resume).
+inline constexpr eng::Color kPrimary{0.16f, 0.68f, 0.46f, 1};
+inline constexpr eng::Color kSecondary{0.24f, 0.52f, 0.92f, 1};
+inline constexpr eng::Color kDanger{0.90f, 0.30f, 0.30f, 1};
+inline constexpr eng::Color kButton = kSecondary;
+inline constexpr eng::Color kButtonDim{0.36f, 0.38f, 0.44f, 1};
+// Dialog cards are opaque (the panel picture's own navy, untinted); the shade behind them darkens
+// the whole scene.
+inline constexpr eng::Color kPanel{1, 1, 1, 1};
+inline constexpr eng::Color kShade{0.02f, 0.03f, 0.06f, 0.78f};
 [[maybe_unused]] inline constexpr eng::Color kText{0.96f, 0.97f, 1.0f, 1};
 inline constexpr eng::Color kAccent{1.0f, 0.80f, 0.30f, 1};
 

@@ -2,12 +2,16 @@
 // thumbnail templates out of view and the selection marker.
 #include <string>
 
+#include "game/assets/stage.h"
 #include "game/level_select/level_select_buttons.h"
 #include "game/level_select/level_select_loop.h"
+#include "game/level_select/page_dots.h"
 #include "game/scenes/layout.h"
 #include "game/scenes/orientation_layout.h"
 #include "game/scenes/scene_images.h"
 #include "game/scenes/scenes.h"
+#include "game/startup/own_text_label.h"
+#include "game/texts/own_texts.h"
 
 namespace scenes {
 
@@ -28,10 +32,11 @@ constexpr float kCubeSize[kTemplateCount] = {0.24f, 0.26f, 0.28f, 0.30f, 0.32f, 
 constexpr eng::Vec3 kCameraAt{-0.1f, 0.36f, 8.8f};
 constexpr float kCameraFov = 72.0f;
 
-// A slot's panel is centred under its thumbnail and reaches down over its best-score label.
+// A slot's panel is centred under its thumbnail and reaches down over its best-score label, with
+// room above the tallest thumbnail's top row and below the label's second line.
 constexpr float kThumbHalf = 0.875f;  // half of 5 steps of 0.35
-constexpr eng::Vec2 kSlotPanel{3.4f, 3.1f};
-constexpr float kSlotPanelDrop = 0.425f;  // panel centre below the thumbnail centre
+constexpr eng::Vec2 kSlotPanel{3.4f, 3.25f};
+constexpr float kSlotPanelDrop = 0.36f;  // panel centre below the thumbnail centre
 
 // The side column, to the screen's left of the grid (+x).
 constexpr float kColumnX = 6.15f;
@@ -73,6 +78,7 @@ void setupLevelSelect(eng::Engine& e) {
   auto& cam = layout::camera(e).at(kCameraAt.x, kCameraAt.y, kCameraAt.z);
   cam.camera->fovY = kCameraFov;
   cam.camera->background = img.background;
+  cam.camera->backdrop = assets::stageBackdrop();
 
   auto& loop = e.create("LevelSelectController").add<LevelSelectLoop>();
 
@@ -91,10 +97,23 @@ void setupLevelSelect(eng::Engine& e) {
     addSelectSlot(slot, k);
     auto& lock = text(e, kLockedTextNames[k - 1], {0, kSlotPanelDrop, 0.3f}, kLockScale, kLockChar, &slot,
                       layout::kAccent);
+    // While the slot is locked its label shows, and with it a shade over the thumbnail and a
+    // padlock above the word (in the label's own units, so they come and go with it).
+    layout::quad(e, "Slot" + std::to_string(k) + "LockShade", {0, 0, -0.1f}, {18.5f, 13.5f},
+                 {0.02f, 0.03f, 0.07f, 0.62f}, -1, &lock, 1.2f);
+    layout::quad(e, "Slot" + std::to_string(k) + "LockIcon", {0, 3.4f, 0.05f}, {4.4f, 4.4f},
+                 img.lock >= 0 ? eng::Color{1, 1, 1, 1} : layout::kAccent, img.lock, &lock, 0.5f);
     auto& best = text(e, kHighScoreNames[k - 1], {0, -1.1f, 0.1f}, kBestScale, kBestChar, &slot);
     loop.lockedLabel(k) = &lock;
     loop.highScoreLabel(k) = &best;
   }
+
+  // The title over the grid, in the player's language.
+  auto& title = text(e, "LevelSelectTitle", {-1.37f, 5.45f, 0.1f}, {-0.17f, 0.17f, 1}, 3.2f, nullptr);
+  auto& titleText = title.add<OwnTextLabel>();
+  titleText.entry = OwnTextEntry::levelSelectTitle;
+  titleText.scale = 0.17f;
+  titleText.fits = 24;
 
   // Totals and buttons in the side column.
   auto& totals =
@@ -121,6 +140,14 @@ void setupLevelSelect(eng::Engine& e) {
   start.add<StartGame>();
   loop.startGameGUI = &text(e, "StartGameText", {0, 0, 0.05f}, kCaptionScale, kCaptionChar, &start);
 
+  // One dot per page between the page buttons and the start button, page 0 on the screen's left.
+  auto& dotRow = e.create("PageDots").at(kColumnX, -3.05f, 0);
+  auto& dots = dotRow.add<PageDots>();
+  for (int p = 0; p < kPageCount; ++p)
+    dots.dots[size_t(p)] = &layout::quad(e, "PageDot" + std::to_string(p + 1),
+                                         {0.5f * (0.5f * (kPageCount - 1) - float(p)), 0, 0}, {0.2f, 0.2f},
+                                         dots.dim, -1, &dotRow, 0.1f);
+
   // The selection marker: a lasting sparkle over the selected thumbnail and a frame around its panel.
   auto& marker = e.create("SelectionMarker").at(kMarkerX[0], kMarkerY[0], kMarkerShown);
   eng::ParticleEffect sparkle;
@@ -134,20 +161,15 @@ void setupLevelSelect(eng::Engine& e) {
   sparkle.image = img.star;
   marker.effect = sparkle;
   marker.playEffect();
-  // The frame's bars share the marker's depth, so they are drawn nearer and smaller than the panel.
+  // The frame shares the marker's depth, so it is drawn nearer and smaller than the panel; a
+  // rounded band a little outside the card's own rounded edge.
   constexpr float kNear = (kCameraAt.z - kMarkerShown) / kCameraAt.z;
-  const float halfW = 0.5f * kSlotPanel.x * kNear, halfH = 0.5f * kSlotPanel.y * kNear;
-  const float midY = -kSlotPanelDrop * kNear, bar = 0.09f;
-  struct Bar {
-    const char* name;
-    eng::Vec3 at;
-    eng::Vec2 size;
-  };
-  const Bar bars[] = {{"SelectionFrameTop", {0, midY + halfH, 0}, {2 * halfW + bar, bar}},
-                      {"SelectionFrameBottom", {0, midY - halfH, 0}, {2 * halfW + bar, bar}},
-                      {"SelectionFrameLeft", {halfW, midY, 0}, {bar, 2 * halfH + bar}},
-                      {"SelectionFrameRight", {-halfW, midY, 0}, {bar, 2 * halfH + bar}}};
-  for (const Bar& b : bars) layout::quad(e, b.name, b.at, b.size, layout::kAccent, -1, &marker, 0.03f);
+  const float frameW = kSlotPanel.x * kNear + 0.22f, frameH = kSlotPanel.y * kNear + 0.22f;
+  auto& frame =
+      layout::quad(e, "SelectionFrame", {0, -kSlotPanelDrop * kNear, 0}, {frameW, frameH},
+                   img.selectionFrame >= 0 ? eng::Color{1, 1, 1, 1} : eng::Color{1, 0.8f, 0.3f, 0.25f},
+                   img.selectionFrame, &marker, 0.45f);
+  frame.visual.order = 2;
   loop.particlez = &marker;
 
   // Upright: the grid stays and the camera moves over the middle of the grid and the totals and
@@ -157,9 +179,9 @@ void setupLevelSelect(eng::Engine& e) {
   turn.fitCamera(cam, kPortraitContent, kCameraAt.z);
   turn.portrait(cam).at(kPortraitCameraAt.x, kPortraitCameraAt.y);
   const float follow = 1 - 1 / ((kCameraAt.z - 0.1f) / (kCameraAt.z - kMarkerShown));
-  for (const Bar& b : bars)
-    turn.portrait(b.name).at(b.at.x + (kPortraitCameraAt.x - kCameraAt.x) * follow,
-                             b.at.y + (kPortraitCameraAt.y - kCameraAt.y) * follow);
+  const eng::Vec3 frameAt = frame.localPosition();
+  turn.portrait(frame).at(frameAt.x + (kPortraitCameraAt.x - kCameraAt.x) * follow,
+                          frameAt.y + (kPortraitCameraAt.y - kCameraAt.y) * follow);
   const float totalsY = -7.4f;
   turn.portrait(totals).at(kPortraitTotalsX, totalsY).sized(3.6f, 3.3f);
   const float rows[4] = {1.2f, 0.42f, -0.42f, -1.2f};

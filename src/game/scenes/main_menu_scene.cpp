@@ -2,9 +2,12 @@
 // the four panels (new game, difficulty, options, credits) that slide in by depth alone.
 #include <string>
 
+#include "game/assets/stage.h"
 #include "game/controls/rotate_object.h"
 #include "game/controls/screen_anchor.h"
 #include "game/gameplay/saved_keys.h"
+#include "game/main_menu/dim_under_dialog.h"
+#include "game/main_menu/logo.h"
 #include "game/main_menu/main_menu_buttons.h"
 #include "game/main_menu/menu_loop.h"
 #include "game/monetization/monetization.h"
@@ -37,11 +40,12 @@ constexpr float kPortraitPromotionY = -6.2f;
 constexpr float kPanelY = -0.05f;
 constexpr eng::Vec2 kCardSize{3.4f, 2.3f};
 constexpr eng::Vec2 kCreditsCardSize{3.4f, 2.5f};
-constexpr eng::Color kShade{0.02f, 0.03f, 0.06f, 0.62f};
-constexpr eng::Color kConfirm{0.22f, 0.66f, 0.38f, 1};
-constexpr eng::Color kEasy{0.22f, 0.66f, 0.38f, 1};
-constexpr eng::Color kHard{0.86f, 0.36f, 0.26f, 1};
-constexpr eng::Color kQuit{0.84f, 0.26f, 0.30f, 1};
+constexpr eng::Color kShade = layout::kShade;
+constexpr eng::Color kConfirm = layout::kPrimary;
+// The three difficulties keep colours of their own, easy to hard, none of them a role's.
+constexpr eng::Color kEasy{0.20f, 0.70f, 0.40f, 1};
+constexpr eng::Color kHard{0.95f, 0.52f, 0.18f, 1};
+constexpr eng::Color kQuit = layout::kDanger;
 constexpr float kButtonText = 0.17f;
 // The switch and back labels of the options: some languages narrow them (MenuLoop's scale rule).
 constexpr eng::Vec3 kOptionsTextScale{-0.15f, 0.15f, 1};
@@ -82,11 +86,13 @@ void setupMainMenu(eng::Engine& e) {
   const SceneImages& img = sceneImages();
   auto& camera = layout::camera(e);
   camera.camera->background = img.background;
+  camera.camera->backdrop = assets::stageBackdrop();
   auto& turn = e.create("MainMenuLayout").add<OrientationLayout>();
 
   //                          object       text        position                 line height
   auto& title =
       layout::label(e, "MenuTitle", "CUBETRIO", {kColumnX, 3.0f, kColumnZ}, 0.9f, nullptr, layout::kAccent);
+  placeLogo(e, title);
 
   // All 27 tile pictures on a 3 x 3 x 3 stack that eases into a three-quarter view, on a soft glow
   // where the glow picture exists (without it the glow would be a plain square).
@@ -160,7 +166,7 @@ void setupMainMenu(eng::Engine& e) {
   cardButton<NewGameYesButton>(e, newGameBg, "NewGameYesButton", {-0.75f, -0.62f}, {1.25f, 0.46f}, kConfirm,
                                "NewGameYesText", yes);
   cardButton<NewGameNoButton>(e, newGameBg, "NewGameNoButton", {0.75f, -0.62f}, {1.25f, 0.46f},
-                              layout::kButtonDim, "NewGameNoText", no);
+                              layout::kSecondary, "NewGameNoText", no);
 
   // Difficulty: the question, then Easy, Normal and Hard from left to right, Cancel below.
   auto& difficultyBg = panel(e, "DifficultyBackground", kCardSize);
@@ -174,7 +180,7 @@ void setupMainMenu(eng::Engine& e) {
                                    kHard, "DifficultyHardText", hard);
   auto& cancelButton =
       cardButton<DifficultyCancelButton>(e, difficultyBg, "DifficultyCancelButton", {0, -0.78f},
-                                         {1.3f, 0.44f}, layout::kButtonDim, "DifficultyCancelText", cancel);
+                                         {1.3f, 0.44f}, layout::kSecondary, "DifficultyCancelText", cancel);
 
   // Options: the two switches and Back.
   auto& optionsBg = panel(e, "OptionsBackground", kCardSize);
@@ -185,7 +191,7 @@ void setupMainMenu(eng::Engine& e) {
       cardButton<OptionsSoundsButton>(e, optionsBg, "OptionsSoundsButton", {0, -0.15f}, {2.2f, 0.46f},
                                       layout::kButton, "OptionsSoundsText", soundsText);
   cardButton<OptionsBackButton>(e, optionsBg, "OptionsBackButton", {0, -0.8f}, {1.3f, 0.44f},
-                                layout::kButtonDim, "OptionsBackText", optionsBack);
+                                layout::kSecondary, "OptionsBackText", optionsBack);
   for (eng::SceneObject* l : {musicText, soundsText, optionsBack}) l->setLocalScale(kOptionsTextScale);
   musicButton.omGUI = musicText;
   soundsButton.osGUI = soundsText;
@@ -194,7 +200,7 @@ void setupMainMenu(eng::Engine& e) {
   auto& creditsBg = panel(e, "CreditsBackground", kCreditsCardSize);
   creditsText = &layout::label(e, "CreditsText", "", {0, 0.22f, 0.01f}, 0.12f, &creditsBg, layout::kText);
   cardButton<CreditsBackButton>(e, creditsBg, "CreditsBackButton", {0, -0.92f}, {1.3f, 0.44f},
-                                layout::kButtonDim, "CreditsBackText", creditsBack);
+                                layout::kSecondary, "CreditsBackText", creditsBack);
 
   for (auto* h : {&newGame.mmNewGameText, &credits.mmNewGameText, &cancelButton.mmNewGameText}) *h = main[0];
   for (auto* h : {&newGame.mmResumeGameText, &credits.mmResumeGameText, &cancelButton.mmResumeGameText})
@@ -225,6 +231,11 @@ void setupMainMenu(eng::Engine& e) {
   loop.difficultyCancelGUI = cancel;
 
   placeMainMenuPromotions(e);  // more games, the cross-promotion panel and the review prompt
+
+  // What stands in front of the dialogs goes dark with the rest of the menu while one is open.
+  for (const char* name : {"QuitButton", "MoreGamesButton", "CrossPromoButton"})
+    if (eng::SceneObject* o = e.find(name))
+      o->add<DimUnderDialog>().crossPromo = e.find("CrossPromoBackground");
 
   // Upright: title, cubes, entries and the two promotions side by side at the bottom. Places of
   // deeper objects are scaled out from the entries' depth, so they line up as drawn.

@@ -9,7 +9,8 @@ struct SceneImages {
   int watch = -1, pause = -1, moreGames = -1;
   int left = -1, right = -1, up = -1, down = -1;
   int particle = -1, star = -1;
-  int background = -1;
+  int background = -1, floor = -1;
+  int selectionFrame = -1, lock = -1;
 };
 
 SceneImages& sceneImages();

@@ -6,19 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/script.h"
 #include "game/texts/utf8.h"
 
 namespace {
-
-bool readFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  bytes = buffer.str();
-  return true;
-}
 
 std::string_view withoutBom(std::string_view bytes) {
   return startsWithUtf8Bom(bytes) ? bytes.substr(3) : bytes;
@@ -59,9 +50,9 @@ bool CharacterTable::WriteTableOut(const std::string& path) const {
 }
 
 CharacterTableResult CharacterTable::run(const std::string& inPath, const std::string& outPath) {
-  std::string bytes;
-  if (!readFile(inPath, bytes)) {
-    return {false, "character table: cannot read '" + inPath + "'; nothing written", 0};
+  std::string bytes, why;
+  if (!eng::readBoundedFile(inPath, kMaxInputBytes, bytes, why)) {
+    return {false, "character table: " + why + "; nothing written", 0};
   }
   CharacterTable tool;
   if (!collect(tool, bytes)) return {false, tooManyMessage(inPath), 0};

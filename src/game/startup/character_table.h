@@ -17,11 +17,14 @@ class CharacterTable {
  public:
   // Most distinct characters one run collects.
   static constexpr size_t kCapacity = 16384;
+  // Largest input read; anything larger, or not a regular file, is refused with its path.
+  static constexpr size_t kMaxInputBytes = 16u * 1024 * 1024;
 
   // Reads inPath as UTF-8 (a leading byte-order mark is dropped, ill-formed bytes read as
   // U+FFFD) and writes outPath as UTF-8 without a byte-order mark: each distinct character
-  // once, in order of first appearance, line breaks included, no separators. A missing input
-  // or more than kCapacity distinct characters fails with a one-line error and leaves outPath
+  // once, in order of first appearance, line breaks included, no separators. A missing input,
+  // one that is not a regular file or larger than kMaxInputBytes, or more than kCapacity
+  // distinct characters fails with a one-line error and leaves outPath
   // untouched. Each run starts from an empty table.
   static CharacterTableResult run(const std::string& inPath = "Latin_in.txt",
                                   const std::string& outPath = "out.txt");

@@ -19,10 +19,14 @@ void HelpLoop::onSceneStart() {
         l->label->material = japaneseFontMaterial;
       }
   if (help) {
-    if (language == 1) help->setLocalScale({-0.065f, 0.11f, 0});
+    // Japanese lines run longest: narrow enough to stay clear of the practice stack and inside a
+    // 4:3 screen, a little lower so the characters keep their shape.
+    if (language == 1) help->setLocalScale({-0.056f, 0.095f, 0});
     if (language == 2) help->setLocalScale({-0.084f, 0.11f, 0});
     if (language == 4) help->setLocalScale({-0.08f, 0.11f, 0});
   }
+  // The Japanese word fills the button's width at the scene's size.
+  if (cont && language == 1) cont->setLocalScale({-0.46f, 0.5f, 1});
   engine().markChanged();
 }
 

@@ -2,13 +2,21 @@
 #include "game/startup/privacy_policy.h"
 
 #include "engine/ui/widgets.h"
+#include "game/monetization/store_links.h"
 
 #ifndef CUBETRIO_PRIVACY_HOST
 #define CUBETRIO_PRIVACY_HOST "localhost"
 #endif
 
 std::string PrivacyPolicy::privacyPolicyUrl() {
-  return std::string("https://") + CUBETRIO_PRIVACY_HOST + "/PrivacyPolicy/privacypolicy.html";
+  return privacyPolicyUrlFor(CUBETRIO_PRIVACY_HOST);
+}
+
+std::string PrivacyPolicy::privacyPolicyUrlFor(std::string_view host) {
+  // The same check as the store's host: the build refuses odd settings, and this holds even for
+  // a build that skipped that check.
+  if (!isPlainHost(host)) return {};
+  return "https://" + std::string(host) + "/PrivacyPolicy/privacypolicy.html";
 }
 
 void PrivacyPolicy::onSceneStart() {

@@ -1,6 +1,7 @@
 // The consent scene: a check box that makes the continue button usable, and a privacy-page link.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/scene/engine.h"
 
@@ -18,4 +19,6 @@ class PrivacyPolicy : public eng::BehaviourOf<PrivacyPolicy> {
 
   // https:// + the privacy host build setting + the page's path.
   static std::string privacyPolicyUrl();
+  // The page's address on `host`; empty (a link that will not open) unless it is a plain host.
+  static std::string privacyPolicyUrlFor(std::string_view host);
 };

@@ -9,6 +9,8 @@
 #include "game/texts/language_scene_texts.h"
 #include "game/texts/level_select_texts.h"
 #include "game/texts/main_menu_texts.h"
+#include "game/texts/own_texts.h"
+#include "game/texts/save_notice_texts.h"
 #include "game/texts/utf8.h"
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 std::vector<std::string> collectStrings() {
   std::vector<std::string> all;
   for (const auto& table : {gameSceneTexts(), levelSelectTexts(), mainMenuTexts(), helpTexts(),
-                            consentTexts(), languageSceneTexts()}) {
+                            consentTexts(), languageSceneTexts(), saveNoticeTexts(), ownTexts()}) {
     all.insert(all.end(), table.begin(), table.end());
   }
   return all;

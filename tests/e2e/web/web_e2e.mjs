@@ -218,6 +218,28 @@ try {
     return `${Object.keys(beforeReload).length} keys kept, back on ${s.scene}`;
   });
 
+  await step('a second tab on the same save is told it is in use and never saves', async () => {
+    const second = await context.newPage();
+    const other = new GamePage(second);
+    try {
+      await second.goto(base);
+      await other.waitReady();
+      check(await second.evaluate(() => Module.cubetrioSaveInUse === true), 'the second tab took the save');
+      check(await page.evaluate(() => Module.cubetrioSaveInUse === false), 'the first tab lost the save');
+      const said = other.log.find((l) => /in use by another running game/.test(l));
+      check(said, `no line said the save is in use: ${other.log.slice(-4).join(' | ')}`);
+      const syncs = await second.evaluate(() => Module.cubetrioSyncs);
+      await second.evaluate(() => window.cubetrio.setInt('Music', 0));
+      await sleep(600);
+      check(await second.evaluate((n) => Module.cubetrioSyncs === n && !Module.cubetrioSyncBusy(), syncs),
+            'the second tab copied its view of the save to IndexedDB');
+      await second.screenshot({ path: join(out, '10b-second-tab.png') });
+      return said.replace(/^[a-z]+: /, '');
+    } finally {
+      await second.close();
+    }
+  });
+
   await step('installable, and with the network gone the game still starts', async () => {
     const manifest = await page.evaluate(async () => {
       const m = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
@@ -312,6 +334,29 @@ try {
     const errors = game.log.filter((l) => /^pageerror/.test(l));
     check(errors.length === 0, errors.join('; '));
   });
+  await step('a browser that keeps no site data is told, and the game plays on from memory', async () => {
+    const blocked = await browser.newContext(kPhone);
+    try {
+      // As with site data blocked: the page finds no IndexedDB at all.
+      await blocked.addInitScript(() => {
+        Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined });
+      });
+      const p = await blocked.newPage();
+      const g = new GamePage(p);
+      await p.goto(base);
+      await g.waitReady();
+      const said = g.log.find((l) => /keeps no site data/.test(l));
+      check(said, `not told: ${g.log.slice(-4).join(' | ')}`);
+      await p.evaluate(() => window.cubetrio.setInt('Music', 0));
+      await sleep(300);
+      check((await g.store()).Music === 0, 'the change was not kept in memory');
+      await p.screenshot({ path: join(out, '13b-no-site-data.png') });
+      return said.replace(/^[a-z]+: /, '');
+    } finally {
+      await blocked.close();
+    }
+  });
+
   await step('a browser without WebGL 2 is told so', async () => {
     const plain = await launch(['--disable-webgl']);
     try {

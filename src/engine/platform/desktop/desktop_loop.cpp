@@ -13,6 +13,7 @@
 #include "engine/platform/desktop/desktop_window.h"
 #include "engine/platform/desktop/link_opener.h"
 #include "engine/platform/script.h"
+#include "engine/platform/shutdown_signal.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
 
@@ -120,8 +121,8 @@ int runDesktop(Engine& engine, DesktopWindow& window, RenderBackend& renderer, c
       double budget = window.iconified() ? 0.1 : interval;
       Clock::time_point deadline =
           start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
-      for (Clock::time_point now = Clock::now(); now < deadline && !window.closeRequested();
-           now = Clock::now())
+      for (Clock::time_point now = Clock::now();
+           now < deadline && !window.closeRequested() && !shutdownRequested(); now = Clock::now())
         window.wait(seconds(deadline - now));
     }
   }

@@ -1,8 +1,17 @@
-// Runs before main(): the persistent folder from IndexedDB, its copy-back, and the screen wake lock.
+// Runs before main(): the persistent folder from IndexedDB, the tab lock, its copy-back, and the screen wake lock.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   FS.mkdir('/persist');
   Module.cubetrioPersistent = true;
+  // A browser without IndexedDB (some private modes, blocked site data) would stop the runtime
+  // inside the mount's first look for it: the folder then stays in memory only.
+  var idb = null;
+  try { idb = window.indexedDB; } catch (e) { idb = null; }
+  if (!idb) {
+    Module.cubetrioPersistent = false;
+    console.warn('cubetrio: no IndexedDB, progress lasts until the page closes');
+    return;
+  }
   try {
     FS.mount(IDBFS, {}, '/persist');
   } catch (e) {
@@ -21,18 +30,75 @@ Module['preRun'].push(function () {
   });
 });
 
+// One tab per save: the first tab of the site holds a Web Lock (or, where the browser has none,
+// answers a BroadcastChannel call) for as long as it lives; a later tab learns it is second
+// before main() reads the save, and then plays without saving.
+Module['preRun'].push(function () {
+  Module.cubetrioSaveInUse = false;
+  var name = 'cubetrio-save';
+  if (navigator.locks && navigator.locks.request) {
+    addRunDependency('cubetrio-tab-lock');
+    var settled = false;
+    var settle = function (inUse) {
+      if (settled) return;
+      settled = true;
+      Module.cubetrioSaveInUse = inUse;
+      removeRunDependency('cubetrio-tab-lock');
+    };
+    navigator.locks.request(name, { ifAvailable: true }, function (lock) {
+      settle(lock === null);
+      // Held until the tab goes: the promise never settles.
+      return lock === null ? undefined : new Promise(function () {});
+    }).catch(function () { settle(false); });
+    return;
+  }
+  if (typeof BroadcastChannel === 'undefined') return;
+  var channel = new BroadcastChannel(name);
+  var mine = false;
+  channel.onmessage = function (e) {
+    if (e.data === 'who-has-it' && mine) channel.postMessage('taken');
+    if (e.data === 'taken' && !mine) Module.cubetrioSaveInUse = true;
+  };
+  addRunDependency('cubetrio-tab-lock');
+  channel.postMessage('who-has-it');
+  setTimeout(function () {
+    mine = !Module.cubetrioSaveInUse;
+    removeRunDependency('cubetrio-tab-lock');
+  }, 250);
+});
+
 (function () {
-  var syncing = false, again = false;
+  var syncing = false, again = false, token = 0;
   Module.cubetrioSyncs = 0;
+  // Copies that failed, or never completed (an aborted IndexedDB transaction, as when the quota
+  // is full, never calls back): the game reads the count and tells the player.
+  Module.cubetrioSyncFailures = 0;
+  Module.cubetrioSyncError = '';
+  var kSyncDeadlineMs = 8000;
+  function failed(why) {
+    Module.cubetrioSyncFailures++;
+    Module.cubetrioSyncError = why;
+    console.warn('cubetrio: cannot save progress to IndexedDB: ' + why);
+  }
   // Copies the folder back; a request during a copy becomes one more copy after it.
   Module.cubetrioSyncPersist = function () {
     if (!Module.cubetrioPersistent) return;
     if (syncing) { again = true; return; }
     syncing = true;
+    var mineToken = ++token;
+    var timer = setTimeout(function () {
+      if (mineToken !== token || !syncing) return;
+      failed('the copy did not complete (is the storage full?)');
+      token++;
+      syncing = false;
+      if (again) { again = false; Module.cubetrioSyncPersist(); }
+    }, kSyncDeadlineMs);
     FS.syncfs(false, function (err) {
+      if (mineToken !== token) return;  // given up on already
+      clearTimeout(timer);
       syncing = false;
       Module.cubetrioSyncs++;
-      if (err) console.warn('cubetrio: cannot save progress to IndexedDB: ' + err);
+      if (err) failed(String(err && (err.message || err.name) || err));
       if (again) { again = false; Module.cubetrioSyncPersist(); }
     });
   };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "engine/render/gles/gles_shader.h"
@@ -38,12 +39,14 @@ void main() {
   vec3 n = normalize(m * aNormal);
   vec3 v = normalize(uEye - w);
   // Sky and ground light, a warm key light and a cool rim so the stack reads as solid; the
-  // rounded edges are in the pictures' own bevel. Lit per corner: a face is flat.
-  vec3 hemi = mix(vec3(0.36, 0.34, 0.40), vec3(0.72, 0.75, 0.84), n.y * 0.5 + 0.5);
+  // rounded edges are in the pictures' own bevel. Lit per corner: a face is flat. A face turned
+  // straight at sky and key together comes to about 1, so no top face burns out to white and
+  // the faces turned away keep three quarters of their light for their pictures.
+  vec3 hemi = mix(vec3(0.46, 0.45, 0.50), vec3(0.64, 0.67, 0.74), n.y * 0.5 + 0.5);
   float key = max(dot(n, uLight), 0.0);
   float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
   vec3 tint = iUv.x < 0.0 ? iTint.rgb * 0.92 : iTint.rgb;
-  vColor = tint * (hemi + vec3(0.62, 0.58, 0.52) * key) + vec3(0.18, 0.22, 0.30) * rim;
+  vColor = tint * (hemi + vec3(0.46, 0.43, 0.38) * key) + vec3(0.10, 0.13, 0.18) * rim;
   // A cube without a picture (uv -1) shows its tint alone.
   vUv = iUv.x < 0.0 ? vec2(-1.0) : vec2(mix(iUv.x, iUv.z, aFace.x), mix(iUv.w, iUv.y, aFace.y));
   gl_Position = uViewProj * vec4(w, 1.0);
@@ -71,6 +74,39 @@ void main() {
     c = mix(c, vec3(0.04, 0.04, 0.06), 0.85 * line);
   }
   oColor = vec4(c, 1.0);
+}
+)";
+
+// The backdrop: a coarse screen grid whose corners carry the gradient, glow and vignette, so each
+// pixel the cubes leave uncovered does no more than the lattice.
+const char* kBackdropVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform vec3 uGlow;
+uniform vec4 uShape;  // glow centre x y, glow strength, vignette
+uniform float uAspect;
+out vec3 vColor;
+void main() {
+  vec3 c = mix(uBottom, uTop, smoothstep(-1.0, 1.0, aPos.y));
+  vec2 d = (aPos - uShape.xy) * vec2(uAspect, 1.0) / max(uAspect, 1.0);
+  c = mix(c, uGlow, uShape.z * exp(-dot(d, d) * 2.2));
+  c *= 1.0 - uShape.w * smoothstep(0.55, 1.45, length(aPos));
+  vColor = c;
+  gl_Position = vec4(aPos, 0.99999, 1.0);
+}
+)";
+
+const char* kBackdropFs = R"(#version 300 es
+precision highp float;
+uniform vec2 uPattern;  // brightness step, period in pixels
+in vec3 vColor;
+out vec4 oColor;
+void main() {
+  vec2 p = gl_FragCoord.xy / uPattern.y;
+  vec2 f = abs(fract(vec2(p.x + p.y, p.x - p.y)) - 0.5);
+  float diamond = 1.0 - smoothstep(0.33, 0.37, max(f.x, f.y));
+  oColor = vec4(vColor * (1.0 + uPattern.x * diamond), 1.0);
 }
 )";
 
@@ -173,6 +209,23 @@ void cubeMesh(std::vector<float>& v, std::vector<uint16_t>& idx) {
   }
 }
 
+// The backdrop's grid over the whole screen in clip coordinates, as indexed triangles.
+constexpr int kBackdropColumns = 16, kBackdropRows = 10;
+void backdropMesh(std::vector<float>& v, std::vector<uint16_t>& idx) {
+  for (int r = 0; r <= kBackdropRows; ++r)
+    for (int c = 0; c <= kBackdropColumns; ++c) {
+      v.push_back(-1.0f + 2.0f * static_cast<float>(c) / kBackdropColumns);
+      v.push_back(-1.0f + 2.0f * static_cast<float>(r) / kBackdropRows);
+    }
+  const auto at = [](int r, int c) { return static_cast<uint16_t>(r * (kBackdropColumns + 1) + c); };
+  for (int r = 0; r < kBackdropRows; ++r)
+    for (int c = 0; c < kBackdropColumns; ++c) {
+      const uint16_t q[6] = {at(r, c), at(r, c + 1),     at(r + 1, c + 1),
+                             at(r, c), at(r + 1, c + 1), at(r + 1, c)};
+      idx.insert(idx.end(), q, q + 6);
+    }
+}
+
 void instanceAttribs(int firstLocation, int count, int stride) {
   for (int i = 0; i < count; ++i) {
     GLuint loc = static_cast<GLuint>(firstLocation + i);
@@ -234,17 +287,21 @@ GlesRenderer::~GlesRenderer() {
 }
 
 void GlesRenderer::release() {
-  GLuint progs[2] = {cubeProg_, spriteProg_};
+  GLuint progs[3] = {cubeProg_, spriteProg_, backdropProg_};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
-  GLuint vaos[4] = {cubeVao_, spriteVao_, backgroundVao_, overlayVao_};
-  glDeleteVertexArrays(4, vaos);
-  GLuint bufs[6] = {cubeMesh_,        cubeIndices_,        cubeInstances_,
-                    spriteInstances_, backgroundInstance_, overlayInstances_};
-  glDeleteBuffers(6, bufs);
+  GLuint vaos[5] = {cubeVao_, spriteVao_, backgroundVao_, overlayVao_, backdropVao_};
+  glDeleteVertexArrays(5, vaos);
+  GLuint bufs[8] = {cubeMesh_,           cubeIndices_,      cubeInstances_, spriteInstances_,
+                    backgroundInstance_, overlayInstances_, backdropMesh_,  backdropIndices_};
+  glDeleteBuffers(8, bufs);
   GLuint texs[2] = {cubeTex_, spriteTex_};
   glDeleteTextures(2, texs);
-  cubeProg_ = spriteProg_ = 0;
+  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+  GLuint rbs[2] = {msColor_, msDepth_};
+  glDeleteRenderbuffers(2, rbs);
+  msFbo_ = msColor_ = msDepth_ = 0;
+  cubeProg_ = spriteProg_ = backdropProg_ = 0;
 }
 
 bool GlesRenderer::init(std::string& error) {
@@ -252,6 +309,13 @@ bool GlesRenderer::init(std::string& error) {
   if (!cubeProg_) return false;
   spriteProg_ = linkProgram(kSpriteVs, kSpriteFs, error);
   if (!spriteProg_) return false;
+  backdropProg_ = linkProgram(kBackdropVs, kBackdropFs, error);
+  if (!backdropProg_) return false;
+  {
+    int k = 0;
+    for (const char* name : {"uTop", "uBottom", "uGlow", "uShape", "uAspect", "uPattern"})
+      backdropUniforms_[k++] = glGetUniformLocation(backdropProg_, name);
+  }
   cubeViewProj_ = glGetUniformLocation(cubeProg_, "uViewProj");
   cubeLight_ = glGetUniformLocation(cubeProg_, "uLight");
   cubeEye_ = glGetUniformLocation(cubeProg_, "uEye");
@@ -297,6 +361,25 @@ bool GlesRenderer::init(std::string& error) {
   glBindBuffer(GL_ARRAY_BUFFER, backgroundInstance_);
   glBufferData(GL_ARRAY_BUFFER, sizeof(SpriteInstance), nullptr, GL_DYNAMIC_DRAW);
   instanceAttribs(0, 6, sizeof(SpriteInstance));
+
+  {
+    std::vector<float> grid;
+    std::vector<uint16_t> gridIdx;
+    backdropMesh(grid, gridIdx);
+    backdropIndexCount_ = static_cast<int>(gridIdx.size());
+    glGenVertexArrays(1, &backdropVao_);
+    glBindVertexArray(backdropVao_);
+    glGenBuffers(1, &backdropMesh_);
+    glBindBuffer(GL_ARRAY_BUFFER, backdropMesh_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenBuffers(1, &backdropIndices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, backdropIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(gridIdx.size() * sizeof(uint16_t)),
+                 gridIdx.data(), GL_STATIC_DRAW);
+  }
 
   glGenVertexArrays(1, &overlayVao_);
   glBindVertexArray(overlayVao_);
@@ -363,6 +446,10 @@ bool GlesRenderer::gather(const Engine& engine) {
     overlayLayout_.build(*overlay_, next_.width, next_.height, assets_, builder_.atlas(), next_.overlay);
   else
     next_.overlay.clear();
+  // The app's first scene has nothing to come in from: it shows as soon as it can.
+  const Time& t = engine.time();
+  if (sceneFade_ && t.totalTime - t.sceneTime > 0.05)
+    addSceneFade(t.sceneTime, builder_.atlas().white, next_);
   return !drawnOnce_ || !next_.sameAs(shown_);
 }
 
@@ -381,9 +468,54 @@ void GlesRenderer::useSpritePass(const Mat4& viewProjection) {
   glUniform2f(spriteFontRange_, fontRange_[0], fontRange_[1]);
 }
 
+bool GlesRenderer::softwareRasteriser() {
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!r) return false;
+  const std::string name(r);
+  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+bool GlesRenderer::bindMultisampled(int w, int h) {
+  if (samples_ <= 1 || msFailed_ || w <= 0 || h <= 0) return false;
+  if (!msFbo_ || w != msWidth_ || h != msHeight_) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const GLsizei n = std::min<GLint>(samples_, most);
+    if (n <= 1) {
+      msFailed_ = true;
+      return false;
+    }
+    if (!msFbo_) {
+      glGenFramebuffers(1, &msFbo_);
+      glGenRenderbuffers(1, &msColor_);
+      glGenRenderbuffers(1, &msDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // Drawn straight from now on, as without multisampling.
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      msFailed_ = true;
+      return false;
+    }
+    msWidth_ = w;
+    msHeight_ = h;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  return true;
+}
+
 void GlesRenderer::draw() {
   const FrameDraw& f = next_;
   stats_ = {};
+  const bool multisampled = bindMultisampled(f.width, f.height);
   glViewport(0, 0, f.width, f.height);
   glDepthMask(GL_TRUE);
   glClearColor(f.clear.r, f.clear.g, f.clear.b, 1.0f);
@@ -435,6 +567,28 @@ void GlesRenderer::draw() {
       stats_.cubes = static_cast<int>(f.cubes.size());
     }
 
+    if (backdrops_ && f.backdrop.enabled && !f.hasBackground) {
+      // After the opaque cubes, at the far end of the depth range: only the pixels they leave
+      // uncovered are shaded.
+      const Backdrop& b = f.backdrop;
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(backdropProg_);
+      const int* u = backdropUniforms_;
+      glUniform3f(u[0], b.top.r, b.top.g, b.top.b);
+      glUniform3f(u[1], b.bottom.r, b.bottom.g, b.bottom.b);
+      glUniform3f(u[2], b.glow.r, b.glow.g, b.glow.b);
+      glUniform4f(u[3], b.glowAt.x, b.glowAt.y, b.glowStrength, b.vignette);
+      glUniform1f(u[4], f.height > 0 ? static_cast<float>(f.width) / static_cast<float>(f.height) : 1.0f);
+      glUniform2f(u[5], b.pattern, std::max(1.0f, b.patternPeriod * static_cast<float>(f.height)));
+      glBindVertexArray(backdropVao_);
+      glDrawElements(GL_TRIANGLES, backdropIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+      ++stats_.drawCalls;
+    }
+
     if (!f.sprites.empty()) {
       useSpritePass(f.viewProjection);
       glBindVertexArray(spriteVao_);
@@ -467,6 +621,12 @@ void GlesRenderer::draw() {
     stats_.overlaySprites = static_cast<int>(f.overlay.size());
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+  }
+  if (multisampled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   std::swap(next_, shown_);
   drawnOnce_ = true;

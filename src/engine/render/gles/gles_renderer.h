@@ -41,6 +41,17 @@ class GlesRenderer final : public RenderBackend {
   // True when the registry as it is now is on the GPU (the last gather() or init() uploaded it).
   bool assetsUploaded() const { return uploadedRevision_ == assets_.revision(); }
 
+  // Draws each frame into a multisampled buffer of this many samples (at most what the GL
+  // offers) and resolves it into the default framebuffer; 0 or 1: straight into it.
+  void setSamples(int samples) { samples_ = samples; }
+  int samples() const { return samples_; }
+  // Whether cameras' backdrops are drawn (a full-screen pass; off, the clear shows instead).
+  void setBackdrops(bool drawn) { backdrops_ = drawn; }
+  // True when the current context is a software rasteriser, where multisampling costs a frame's
+  // worth of memory per sample and as much again in fill, and a full-screen pass costs about as
+  // much as the cubes themselves.
+  static bool softwareRasteriser();
+
   // Writes the frame last drawn (read from the back buffer: call before presenting it).
   bool screenshot(const std::string& path) override;
 
@@ -53,6 +64,9 @@ class GlesRenderer final : public RenderBackend {
   // keeps `overlay` alive and refreshes it between frames, e.g. `overlay = host.overlay()` after
   // AdReviewHost::pump(); a change to it makes the next gather() report a changed screen.
   void setOverlay(const AdReviewOverlay* overlay) { overlay_ = overlay; }
+  // Brings every scene in from dark (addSceneFade); off by default, so a test's first frame shows
+  // its scene as it is.
+  void setSceneFade(bool on) { sceneFade_ = on; }
   // Reads the back buffer into `out` (row 0 on top, opaque).
   bool readPixels(Image& out);
 
@@ -66,12 +80,16 @@ class GlesRenderer final : public RenderBackend {
  private:
   void uploadAssets();
   void useSpritePass(const Mat4& viewProjection);
+  // Binds the multisampled buffer for a frame of w x h (made or resized as needed); false when
+  // multisampling is off or the GL refuses the buffer, and the frame goes to the default one.
+  bool bindMultisampled(int w, int h);
   void release();
 
   const RenderAssets& assets_;
   DrawListBuilder builder_;
   AdReviewOverlayLayout overlayLayout_;
   const AdReviewOverlay* overlay_ = nullptr;
+  bool sceneFade_ = false;
   FrameDraw next_, shown_;
   bool drawnOnce_ = false;
   uint64_t uploadedRevision_ = 0, uploadedImages_ = 0, uploadedCubes_ = 0;
@@ -85,6 +103,14 @@ class GlesRenderer final : public RenderBackend {
   unsigned overlayVao_ = 0, overlayInstances_ = 0;
   size_t cubeCapacity_ = 0, spriteCapacity_ = 0, overlayCapacity_ = 0;
   unsigned cubeTex_ = 0, spriteTex_ = 0;
+  int samples_ = 0;
+  bool backdrops_ = true;
+  unsigned backdropProg_ = 0, backdropVao_ = 0, backdropMesh_ = 0, backdropIndices_ = 0;
+  int backdropIndexCount_ = 0;
+  int backdropUniforms_[6] = {-1, -1, -1, -1, -1, -1};
+  unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+  int msWidth_ = 0, msHeight_ = 0;
+  bool msFailed_ = false;
   float atlasSize_[2] = {1, 1};
   float fontRange_[RenderAssets::kMaxFonts] = {};
   SpriteAtlas preparedSprites_;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace eng {
 
@@ -64,6 +65,12 @@ class ReviewService {
   // The engine calls this once per frame on the main thread with its clock (seconds, not
   // decreasing). Requests complete only inside it.
   virtual void pump(double now) = 0;
+  // The words of the prompt in the player's language, for a service that draws its own prompt
+  // (an empty one keeps its default); a platform whose prompt is its own ignores them.
+  virtual void setPromptWords(std::string_view prompt, std::string_view closeHint) {
+    (void)prompt;
+    (void)closeHint;
+  }
 };
 
 }  // namespace eng

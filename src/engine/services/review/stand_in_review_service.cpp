@@ -2,6 +2,7 @@
 #include "engine/services/review/stand_in_review_service.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct StandInReviewService::Core {
   std::vector<Entry> pending;
   Injection infoErrors, launchErrors;
   ReviewCard card;
+  std::string prompt, closeHint;  // what card.text and card.hint show when the game gave words
   double cardClosesAt = 0;
   int prompts = 0;
   bool cardShown = true;
@@ -177,6 +179,13 @@ std::unique_ptr<ReviewClient> StandInReviewService::createClient() {
 
 void StandInReviewService::pump(double now) {
   core_->pump(now);
+}
+
+void StandInReviewService::setPromptWords(std::string_view prompt, std::string_view closeHint) {
+  core_->prompt.assign(prompt.data(), prompt.size());
+  core_->closeHint.assign(closeHint.data(), closeHint.size());
+  core_->card.text = core_->prompt.empty() ? kCardText : std::string_view(core_->prompt);
+  core_->card.hint = core_->closeHint;
 }
 
 void StandInReviewService::injectInfoErrors(ReviewErrorCode code, int count) {

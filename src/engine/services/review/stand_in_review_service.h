@@ -23,7 +23,8 @@ struct StandInReviewConfig {
 // What the renderer draws while the review flow is on screen.
 struct ReviewCard {
   bool visible = false;
-  std::string_view text;   // "Enjoying cubetrio? Rate us"
+  std::string_view text;   // "Enjoying cubetrio? Rate us", or the words the game gave
+  std::string_view hint;   // how to close it; empty: the overlay's own
   double secondsLeft = 0;  // until it closes by itself; 0 when it waits for a tap
 };
 
@@ -43,6 +44,7 @@ class StandInReviewService final : public ReviewService {
 
   std::unique_ptr<ReviewClient> createClient() override;
   void pump(double now) override;
+  void setPromptWords(std::string_view prompt, std::string_view closeHint) override;
 
   // Error injection: the next `count` requests of that kind complete with `code` (count < 0:
   // every one until cleared by a count of 0). NoError or Pending clear the injection.

@@ -186,6 +186,36 @@ TEST_F(AdReviewHostTest, PumpReportsWhatTheOverlayShows) {
   EXPECT_FALSE(host.overlay().ad.visible);
 }
 
+// A notice about the save is drawn over everything: it takes the tap before an ad under it, each
+// tap closes one notice and brings up the next, and none of those presses reaches the game.
+TEST_F(AdReviewHostTest, NoticesComeUpOneAtATimeAboveTheAdAndCloseOnATap) {
+  showInterstitial();
+  host.queueNotice("first", "tap", 0);
+  host.queueNotice("second", "tap", 1);
+  EXPECT_TRUE(host.pump(now, kWidth, kHeight)) << "a new notice is a change to draw";
+  eng::AdReviewOverlay o;
+  host.overlayInto(o);
+  EXPECT_TRUE(o.notice.visible);
+  EXPECT_EQ(o.notice.text, "first");
+  EXPECT_EQ(host.showing().card, "notice");
+  host.touchEvent(input, 0, TouchPhase::Began, {500, 250});
+  host.touchEvent(input, 0, TouchPhase::Ended, {500, 250});
+  host.overlayInto(o);
+  EXPECT_EQ(o.notice.text, "second");
+  EXPECT_EQ(o.notice.font, 1);
+  EXPECT_TRUE(ads().interstitialCard().visible) << "the ad under the notice did not take the tap";
+  host.keyEvent(input, Key::Escape, true);
+  host.keyEvent(input, Key::Escape, false);
+  host.overlayInto(o);
+  EXPECT_FALSE(o.notice.visible);
+  EXPECT_FALSE(host.noticeUp());
+  EXPECT_EQ(touchesSeen(), 0);
+  // The badge stays through taps and never takes one.
+  host.setBadge("Not saving", 0);
+  host.overlayInto(o);
+  EXPECT_EQ(o.badge.text, "Not saving");
+}
+
 // The state dump names what is up over the scene through the gate.
 TEST_F(AdReviewHostTest, ShowingNamesTheCardUpAndTheBanner) {
   EXPECT_TRUE(host.showing().card.empty());

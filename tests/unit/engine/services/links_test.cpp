@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/services/services.h"
+#include "game/monetization/store_links.h"
 #include "game/startup/privacy_policy.h"
 
 namespace eng {
@@ -74,6 +75,26 @@ TEST(ReliabilityLinks, HostileLinksAreRefusedAndNeverReachThePlatform) {
     // The log says a link was refused without repeating what it held.
     ASSERT_EQ(services.log().lines().size(), 1u);
     EXPECT_EQ(services.log().lines()[0].find(c.url.empty() ? "\x01" : c.url), std::string::npos);
+  }
+}
+
+TEST(ReliabilityLinks, ThePrivacyHostIsCheckedAsTheStoreHostIs) {
+  struct HostCase {
+    const char* host;
+    bool plain;
+  };
+  const HostCase cases[] = {
+      {"cubetrio.example.org", true}, {"localhost:8080", true}, {"host@evil.example", false},
+      {"evil.example/path", false},   {"a b.example", false},   {"", false},
+      {"-flag.example", false},       {"x.example?q=1", false}, {"x.example#frag", false},
+  };
+  for (const HostCase& c : cases) {
+    SCOPED_TRACE(c.host);
+    const std::string privacy = PrivacyPolicy::privacyPolicyUrlFor(c.host);
+    const std::string store = developerPageLink(c.host, "Cubetrio Games");
+    EXPECT_EQ(!privacy.empty(), c.plain);
+    EXPECT_EQ(!store.empty(), c.plain);
+    if (c.plain) EXPECT_EQ(privacy.rfind("https://" + std::string(c.host) + "/", 0), 0u);
   }
 }
 

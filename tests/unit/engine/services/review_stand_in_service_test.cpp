@@ -254,6 +254,21 @@ TEST_F(ReviewTest, PromptLimitAndASecondCardCompleteWithoutShowing) {
   EXPECT_EQ(service->promptsShown(), 1);
 }
 
+TEST_F(ReviewTest, TheCardShowsTheWordsItWasGivenAndEmptyWordsBringBackItsOwn) {
+  make(timed(0, 1));
+  service->setPromptWords("Gefällt dir cubetrio? Bewerte uns", "Zum Schließen tippen");
+  auto info = client->requestReviewInfo();
+  pumpUntil([&] { return info->isDone(); });
+  auto launch = client->launchReviewFlow(info->reviewInfo());
+  pumpUntil([&] { return service->card().visible; }, 1);
+  ASSERT_TRUE(service->card().visible);
+  EXPECT_EQ(service->card().text, "Gefällt dir cubetrio? Bewerte uns");
+  EXPECT_EQ(service->card().hint, "Zum Schließen tippen");
+  service->setPromptWords("", "");
+  EXPECT_EQ(service->card().text, StandInReviewService::kCardText);
+  EXPECT_EQ(service->card().hint, "") << "the overlay's own hint";
+}
+
 // --- lifetimes ---------------------------------------------------------------
 
 TEST_F(ReviewTest, DroppedRequestsAndDroppedClientsAreHarmless) {

@@ -142,26 +142,114 @@ TEST(StoreFile, HandWrittenPlainJsonLoadsAndIsKeptAsTheBackup) {
   EXPECT_EQ(back.getInt("Language"), 5);
 }
 
-TEST(StoreFile, NewestValidCopyWinsByGeneration) {
+std::string framedCopy(uint64_t gen, int score) {
+  std::string body = "{\"Score\": " + std::to_string(score) + "}\n";
+  std::string out;
+  appendSaveHeader(out, gen, body);
+  return out + body;
+}
+
+std::string onlyNameWith(ScratchDir& dir, const std::string& part) {
+  std::string found;
+  for (const std::string& name : dir.names())
+    if (name.find(part) != std::string::npos) found = found.empty() ? name : "(more than one)";
+  return found;
+}
+
+// Whichever copy is newer is loaded; the other is never written over by the older view.
+TEST(StoreFile, NewerBackupIsLoadedAndTheOlderWholeSaveIsKeptAsideAndTold) {
   ScratchDir dir;
   const std::string path = dir.file("save.json");
-  const auto copy = [](uint64_t gen, int score) {
-    std::string body = "{\"Score\": " + std::to_string(score) + "}\n";
-    std::string out;
-    appendSaveHeader(out, gen, body.size(), crc32(body.data(), body.size()));
-    return out + body;
-  };
-  writeAll(path, copy(3, 30));
-  writeAll(path + ".bak", copy(5, 50));
+  const std::string older = framedCopy(3, 30);
+  writeAll(path, older);
+  writeAll(path + ".bak", framedCopy(5, 50));
   SavedStore s;
-  StoreLoadResult r = loadStoreFile(path, s);
+  const StoreLoadResult r = loadStoreFile(path, s);
   EXPECT_EQ(s.getInt("Score"), 50);
   EXPECT_EQ(r.generation, 5u);
-  EXPECT_EQ(r.playerMessage, "");
-  // The writer continues above the newest generation on disk.
+  EXPECT_EQ(r.notice, StoreNoticeKind::OlderSetAside);
+  ASSERT_EQ(r.keptOlder.rfind(path + ".older-", 0), 0u) << r.keptOlder;
+  EXPECT_EQ(readAll(r.keptOlder), older);
+  EXPECT_NE(r.playerMessage.find(r.keptOlder), std::string::npos) << r.playerMessage;
+  EXPECT_TRUE(s.dirty()) << "the save is rewritten from the backup soon";
+  // The writer continues above the newest generation on disk, and never touches the kept copy.
+  StoreWriter writer(path, StoreWriter::Mode::Synchronous);
+  for (int i = 0; i < 3; ++i) {
+    s.setInt("Score", 51 + i);
+    writer.submit(s);
+  }
+  SavedStore back;
+  EXPECT_EQ(loadStoreFile(path, back).generation, 8u);
+  EXPECT_EQ(back.getInt("Score"), 53);
+  EXPECT_EQ(readAll(r.keptOlder), older);
+}
+
+TEST(StoreFile, TheWriterKeepsAnOlderWholeSaveItFindsAsideToo) {
+  // A save older than its backup that appears after the load (another program put it there)
+  // is moved aside by the writer's own look at the disk, not written over.
+  ScratchDir dir;
+  const std::string path = dir.file("save.json");
+  SavedStore s;
+  s.setInt("Score", 70);
+  writeAll(path, framedCopy(3, 30));
+  writeAll(path + ".bak", framedCopy(5, 50));
   StoreWriter writer(path, StoreWriter::Mode::Synchronous);
   writer.submit(s);
-  EXPECT_EQ(loadStoreFile(path, s).generation, 6u);
+  ASSERT_FALSE(writer.lastWriteFailed());
+  const std::string kept = onlyNameWith(dir, ".older-");
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(readAll(dir.file(kept)), framedCopy(3, 30));
+  SavedStore main, backup;
+  EXPECT_EQ(parseSaveFile(readAll(path), main).generation, 6u);
+  EXPECT_EQ(main.getInt("Score"), 70);
+  ASSERT_TRUE(parseSaveFile(readAll(path + ".bak"), backup).ok);
+  EXPECT_EQ(backup.getInt("Score"), 50);
+}
+
+TEST(StoreFile, PlainJsonSaveBesideABackupIsReadAsTheNewest) {
+  ScratchDir dir;
+  const std::string path = dir.file("save.json");
+  writeAll(path, "{\"Score\": 99}");
+  writeAll(path + ".bak", framedCopy(40, 10));
+  SavedStore s;
+  const StoreLoadResult r = loadStoreFile(path, s);
+  EXPECT_EQ(s.getInt("Score"), 99);
+  EXPECT_EQ(r.loadedFrom, path);
+  EXPECT_EQ(r.playerMessage, "");
+  StoreWriter writer(path, StoreWriter::Mode::Synchronous);
+  s.setInt("Score", 100);
+  writer.submit(s);
+  SavedStore back, backup;
+  EXPECT_EQ(loadStoreFile(path, back).generation, 41u);
+  EXPECT_EQ(back.getInt("Score"), 100);
+  EXPECT_EQ(readAll(path + ".bak"), "{\"Score\": 99}") << "the hand-written save is now the backup";
+}
+
+TEST(StoreFile, FlippingAnyBitOfTheSavesHeaderNeverLoadsTheOlderBackupSilently) {
+  ScratchDir dir;
+  const std::string path = dir.file("save.json");
+  const std::string good = framedCopy(7, 70);
+  const size_t headerEnd = good.find('\n');
+  int restored = 0;
+  for (size_t i = 0; i < headerEnd; ++i) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string bad = good;
+      bad[i] = static_cast<char>(bad[i] ^ (1 << bit));
+      for (const std::string& name : dir.names()) ::unlink(dir.file(name).c_str());
+      writeAll(path, bad);
+      writeAll(path + ".bak", framedCopy(6, 60));
+      SavedStore s;
+      const StoreLoadResult r = loadStoreFile(path, s);
+      if (s.getInt("Score") == 70) continue;  // the flip left a header that still reads the same
+      SCOPED_TRACE("byte " + std::to_string(i) + " bit " + std::to_string(bit));
+      ASSERT_EQ(s.getInt("Score"), 60);
+      EXPECT_NE(r.notice, StoreNoticeKind::None) << "rolled back without a word";
+      EXPECT_FALSE(r.playerMessage.empty());
+      EXPECT_EQ(readAll(r.movedAside.empty() ? r.keptOlder : r.movedAside[0]), bad) << "kept whole";
+      ++restored;
+    }
+  }
+  EXPECT_GT(restored, 0);
 }
 
 // Damaged saves, each written under the save's name over a good backup, and once with no backup.

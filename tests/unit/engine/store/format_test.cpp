@@ -12,7 +12,7 @@ namespace {
 
 std::string framed(uint64_t generation, const std::string& body) {
   std::string out;
-  appendSaveHeader(out, generation, body.size(), crc32(body.data(), body.size()));
+  appendSaveHeader(out, generation, body);
   return out + body;
 }
 
@@ -21,14 +21,27 @@ TEST(StoreFormat, Crc32MatchesTheCommonCheckValue) {
   EXPECT_EQ(crc32("", 0), 0u);
 }
 
-TEST(StoreFormat, HeaderIsOneReadableLine) {
+TEST(StoreFormat, HeaderIsOneReadableLineAndItsCrcCoversTheHeaderFields) {
   const std::string file = framed(42, "{}\n");
-  EXPECT_EQ(
-      file, "cubetrio-save/1 generation=42 length=3 crc32=" + [] {
-        char b[9];
-        std::snprintf(b, 9, "%08x", crc32("{}\n", 3));
-        return std::string(b);
-      }() + "\n{}\n");
+  const std::string fields = "cubetrio-save/2 generation=42 length=3";
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08x", crc32("{}\n", 3, crc32(fields.data(), fields.size())));
+  EXPECT_EQ(file, fields + " crc32=" + crc + "\n{}\n");
+}
+
+TEST(StoreFormat, Version1FilesOfOlderBuildsStillRead) {
+  // Version 1's CRC covers the body alone.
+  const std::string body = "{\n  \"Language\": 4\n}\n";
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08x", crc32(body.data(), body.size()));
+  const std::string file =
+      "cubetrio-save/1 generation=9 length=" + std::to_string(body.size()) + " crc32=" + crc + "\n" + body;
+  SavedStore back;
+  const ParsedSave parsed = parseSaveFile(file, back);
+  ASSERT_TRUE(parsed.ok) << parsed.why;
+  EXPECT_EQ(parsed.generation, 9u);
+  EXPECT_FALSE(parsed.plain);
+  EXPECT_EQ(back.getInt("Language"), 4);
 }
 
 TEST(StoreFormat, WrittenFileReadsBackWithItsGeneration) {
@@ -96,7 +109,13 @@ std::vector<BadFile> badFiles() {
       {"extra bytes", good + " "},
       {"bad CRC", flipped},
       {"bad CRC digit", badCrcDigit},
-      {"other version", "cubetrio-save/2" + good.substr(15)},
+      {"other version", "cubetrio-save/3" + good.substr(15)},
+      {"version 0", "cubetrio-save/0" + good.substr(15)},
+      // The header's fields are under the CRC: a save that claims another generation or length
+      // than it was written with is damaged, not older or newer.
+      {"generation changed", "cubetrio-save/2 generation=2" + good.substr(28)},
+      {"generation flipped high", "cubetrio-save/2 generation=7" + good.substr(28)},
+      {"version 1 with a version 2 CRC", "cubetrio-save/1" + good.substr(15)},
       {"header fields out of order", "cubetrio-save/1 length=3 generation=1 crc32=00000000\n{}\n"},
       {"generation with sign", "cubetrio-save/1 generation=+1 length=3 crc32=00000000\n{}\n"},
       {"generation too large",

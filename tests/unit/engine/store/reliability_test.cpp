@@ -17,7 +17,7 @@ using storetest::ScratchDir;
 
 std::string saveFile(const std::string& body, uint64_t generation) {
   std::string file;
-  appendSaveHeader(file, generation, body.size(), crc32(body.data(), body.size()));
+  appendSaveHeader(file, generation, body);
   return file + body;
 }
 

@@ -102,6 +102,12 @@ TEST(ContactSheet, IsWrittenToTheBuildFolder) {
   const std::string path = buildFolder() + "assets_contact_sheet.png";
   EXPECT_TRUE(eng::writePng(path, sheet)) << path;
   RecordProperty("contact_sheet", path);
+  // The palette as the three kinds of colour blindness see it (docs/tile-palette.png is a copy).
+  const eng::Image vision = assets::makeTileVisionSheet(l.found() ? &latin : nullptr);
+  ASSERT_FALSE(vision.empty());
+  const std::string visionPath = buildFolder() + "tile_palette.png";
+  EXPECT_TRUE(eng::writePng(visionPath, vision)) << visionPath;
+  RecordProperty("tile_palette", visionPath);
 }
 
 TEST(ContactSheet, RasterisedTextLandsCentredOnItsPoint) {

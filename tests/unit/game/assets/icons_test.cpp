@@ -194,7 +194,7 @@ TEST(Sprites, GlowFallsOffSmoothlyFromTheCentre) {
   EXPECT_EQ(g.pixel(32, 32).r, 255);  // white, for tinting
 }
 
-TEST(Panels, ButtonMiddleColumnsStretchAndPanelIsTranslucent) {
+TEST(Panels, ButtonMiddleColumnsStretchButtonIsNeutralAndPanelIsOpaque) {
   const eng::Image b = assets::makeButtonBackground(384, 128);
   const int r = assets::buttonCornerRadius(128);
   ASSERT_LT(2 * r, 384);
@@ -210,10 +210,13 @@ TEST(Panels, ButtonMiddleColumnsStretchAndPanelIsTranslucent) {
   }
   EXPECT_EQ(b.pixel(0, 0).a, 0);
   EXPECT_EQ(b.pixel(192, 64).a, 255);
+  // Grey, so a tint shows as itself: a red Quit must not turn purple.
+  const eng::Rgba face = b.pixel(192, 64);
+  EXPECT_LE(std::abs(face.r - face.b) + std::abs(face.g - face.b), 24);
 
+  // A dialog card hides what is behind it.
   const eng::Image p = assets::makePanelBackground(256, 256);
-  EXPECT_GT(p.pixel(128, 128).a, 150);
-  EXPECT_LT(p.pixel(128, 128).a, 250);
+  EXPECT_EQ(p.pixel(128, 128).a, 255);
   EXPECT_EQ(p.pixel(0, 0).a, 0);
   EXPECT_GT(assets::panelCornerRadius(256, 256), 8);
 }

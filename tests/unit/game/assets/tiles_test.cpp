@@ -9,18 +9,20 @@
 
 namespace {
 
-// Luminance with the colour taken away: what a player without colour vision has to go on.
-float luminance(eng::Rgba c) {
-  return (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) / 255.0f;
-}
-
-// Symbol pixels: the near-white ink stands far above every face colour. The bevel band (outer
-// ninth of each side) is left out: its highlight is the same on every tile.
-std::vector<bool> inkMask(const eng::Image& img) {
+// Symbol pixels of a drawn tile: those nearer the type's ink colour than its face colour. The
+// bevel band (outer ninth of each side) is left out: its highlight is the same on every tile.
+std::vector<bool> inkMask(const eng::Image& img, int type) {
+  const eng::Rgba face = assets::tileColour(type), ink = assets::tileInk(type);
+  auto near = [](eng::Rgba a, eng::Rgba b) {
+    return std::abs(int(a.r) - int(b.r)) + std::abs(int(a.g) - int(b.g)) + std::abs(int(a.b) - int(b.b));
+  };
   const int border = img.width / 9;
   std::vector<bool> m;
   for (int y = border; y < img.height - border; ++y)
-    for (int x = border; x < img.width - border; ++x) m.push_back(luminance(img.pixel(x, y)) > 0.75f);
+    for (int x = border; x < img.width - border; ++x) {
+      const eng::Rgba p = img.pixel(x, y);
+      m.push_back(near(p, ink) < near(p, face));
+    }
   return m;
 }
 
@@ -50,14 +52,14 @@ TEST_F(Tiles, AreOpaqueSquaresOfTheRequestedSize) {
 
 TEST_F(Tiles, ShapesDifferPairwiseWithoutColour) {
   std::vector<std::vector<bool>> masks;
-  for (const eng::Image& t : tiles()) masks.push_back(inkMask(t));
+  for (size_t t = 0; t < tiles().size(); ++t) masks.push_back(inkMask(tiles()[t], int(t) + 1));
   const size_t n = masks.front().size();
   for (size_t a = 0; a < masks.size(); ++a) {
     size_t ink = 0;
     for (size_t i = 0; i < n; ++i) ink += masks[a][i];
-    // Every symbol is big enough to read and leaves the face around it.
-    EXPECT_GT(ink, n * 6 / 100) << assets::tileShapeName(int(a) + 1);
-    EXPECT_LT(ink, n * 45 / 100) << assets::tileShapeName(int(a) + 1);
+    // Every symbol is big enough to read on a phone and still leaves the face around it.
+    EXPECT_GT(ink, n * 12 / 100) << assets::tileShapeName(int(a) + 1);
+    EXPECT_LT(ink, n * 60 / 100) << assets::tileShapeName(int(a) + 1);
   }
   float closest = 1.0f;
   std::string closestPair;
@@ -87,12 +89,11 @@ TEST_F(Tiles, NamesAreDistinctAndOutOfRangeTypesGiveTheBareFace) {
   EXPECT_EQ(names.size(), size_t(assets::kTileTypes));
   EXPECT_STREQ(assets::tileShapeName(0), "");
   EXPECT_STREQ(assets::tileShapeName(28), "");
-  // No symbol ink on a bare face.
+  // No symbol on a bare face: it is the plain grey face, pixel for pixel.
+  const eng::Image bare = assets::makeFace(assets::tileColour(0), 64);
   for (int t : {0, 28, -3}) {
-    const std::vector<bool> m = inkMask(assets::makeTile(t, 64));
-    size_t ink = 0;
-    for (bool b : m) ink += b;
-    EXPECT_LT(ink, m.size() / 50) << t;
+    EXPECT_GT(assets::tileSymbol(t, 0, 0), 1.0f) << t;
+    EXPECT_EQ(assets::makeTile(t, 64).rgba, bare.rgba) << t;
   }
 }
 

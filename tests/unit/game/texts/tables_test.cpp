@@ -12,6 +12,8 @@
 #include "game/texts/level_select_texts.h"
 #include "game/texts/localized.h"
 #include "game/texts/main_menu_texts.h"
+#include "game/texts/own_texts.h"
+#include "game/texts/save_notice_texts.h"
 #include "game/texts/utf8.h"
 
 namespace {
@@ -23,9 +25,14 @@ struct TableCase {
 };
 
 const TableCase kTables[] = {
-    {"game", gameSceneTexts, 140},    {"levelSelect", levelSelectTexts, 42},
-    {"mainMenu", mainMenuTexts, 133}, {"help", helpTexts, 14},
-    {"consent", consentTexts, 35},    {"languageScene", languageSceneTexts, 14},
+    {"game", gameSceneTexts, 140},
+    {"levelSelect", levelSelectTexts, 42},
+    {"mainMenu", mainMenuTexts, 133},
+    {"help", helpTexts, 14},
+    {"consent", consentTexts, 35},
+    {"languageScene", languageSceneTexts, 14},
+    {"saveNotice", [] { return saveNoticeTexts(); }, 77},
+    {"own", ownTexts, 56},
 };
 
 TEST(LocalizedTables, EveryTableIsCompleteAndWellFormed) {
@@ -226,7 +233,7 @@ TEST(AllGameStrings, HoldsEveryTableInOrder) {
     total += table.size();
   }
   EXPECT_EQ(all.size(), total);
-  EXPECT_EQ(total, 378u);
+  EXPECT_EQ(total, 511u);
 }
 
 TEST(GameGlyphs, CoverEveryCharacterShownAndNothingElse) {

@@ -1,0 +1,169 @@
+// One game per save, and what a run that cannot save does and says.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "engine/store/file_ops.h"
+#include "engine/store/save_lock.h"
+#include "engine/store/save_session.h"
+#include "engine/store/store_format.h"
+#include "tests/support/store_test_util.h"
+
+namespace eng {
+namespace {
+
+using storetest::readAll;
+using storetest::ScratchDir;
+using storetest::writeAll;
+
+struct FileId {
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t mtimeNs = 0;
+  bool operator==(const FileId& o) const {
+    return inode == o.inode && size == o.size && mtimeNs == o.mtimeNs;
+  }
+};
+
+FileId idOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+std::vector<StoreNotice> notices(SaveSession& s) {
+  std::vector<StoreNotice> out;
+  StoreNotice n;
+  while (s.takeNotice(n)) out.push_back(n);
+  return out;
+}
+
+// Game A plays on; game B opened on the same save later changes a setting. B must never write,
+// and A's progress must be in both copies afterwards.
+TEST(SaveSession, ASecondGameOnTheSameSavePlaysWithoutEverWriting) {
+  ScratchDir dir;
+  const std::string path = dir.file("save.json");
+  SavedStore a;
+  SaveSession first(path, {StoreWriter::Mode::Synchronous});
+  first.open(a);
+  ASSERT_TRUE(first.saving());
+  a.setInt("LevelHSNormal0", 1000);
+  first.persist(a);
+  a.setInt("LevelHSNormal0", 1470);
+  a.setInt("UnlockedLevel", 1);
+  first.persist(a);
+  const FileId mainBefore = idOf(path), backupBefore = idOf(path + ".bak");
+
+  SavedStore b;
+  SaveSession second(path, {StoreWriter::Mode::Synchronous});
+  second.open(b);
+  EXPECT_FALSE(second.saving());
+  EXPECT_EQ(b.getInt("LevelHSNormal0"), 1470) << "the second game still plays from the progress";
+  const std::vector<StoreNotice> told = notices(second);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].kind, StoreNoticeKind::InUse);
+  EXPECT_EQ(told[0].pid, static_cast<long>(getpid()));
+  EXPECT_NE(told[0].line.find("process " + std::to_string(getpid())), std::string::npos) << told[0].line;
+  b.setInt("Music", 0);
+  second.persist(b);
+  second.finish();
+  EXPECT_TRUE(second.lastSaveFailed()) << "its change was not kept, and it says so";
+  EXPECT_NE(second.failureLine().find("in use"), std::string::npos);
+  EXPECT_TRUE(idOf(path) == mainBefore);
+  EXPECT_TRUE(idOf(path + ".bak") == backupBefore);
+
+  a.setInt("Language", 3);
+  first.persist(a);
+  SavedStore main, backup;
+  ASSERT_TRUE(parseSaveFile(readAll(path), main).ok);
+  ASSERT_TRUE(parseSaveFile(readAll(path + ".bak"), backup).ok);
+  EXPECT_EQ(main.getInt("LevelHSNormal0"), 1470);
+  EXPECT_EQ(backup.getInt("LevelHSNormal0"), 1470);
+  EXPECT_EQ(main.getInt("Music"), 0) << "nothing of the second game's view";
+  EXPECT_FALSE(main.has("Music"));
+}
+
+TEST(SaveSession, AGameThatDiedLeavesNoStaleLock) {
+  ScratchDir dir;
+  const std::string path = dir.file("save.json");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    SaveLock lock;
+    const char c = lock.acquire(path) == SaveLock::State::Held ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    pause();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  SaveLock probe;
+  EXPECT_EQ(probe.acquire(path), SaveLock::State::InUse);
+  EXPECT_EQ(probe.holder(), static_cast<long>(child));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  SavedStore s;
+  SaveSession after(path, {StoreWriter::Mode::Synchronous});
+  after.open(s);
+  EXPECT_TRUE(after.saving());
+  close(ready[0]);
+  close(ready[1]);
+}
+
+// Writes that fail are told once per run of failures, with the path and the system's reason.
+TEST(SaveSession, AFailedSaveIsToldOnceWithWhereItTriedAndWhy) {
+  ScratchDir dir;
+  writeAll(dir.file("a-file"), "x");
+  const std::string path = dir.file("a-file/cubetrio/save.json");  // a folder that cannot be made
+  SaveSessionOptions o;
+  o.mode = StoreWriter::Mode::Synchronous;
+  o.pathOrigin = "HOME is not set";
+  SaveSession s(path, o);
+  SavedStore store;
+  s.open(store);
+  EXPECT_TRUE(notices(s).empty());
+  for (int i = 0; i < 3; ++i) {
+    store.setInt("Language", i);
+    s.persist(store);
+    s.poll();
+  }
+  const std::vector<StoreNotice> told = notices(s);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].kind, StoreNoticeKind::SaveFailed);
+  EXPECT_NE(told[0].line.find(dir.file("a-file/cubetrio")), std::string::npos) << told[0].line;
+  EXPECT_NE(told[0].line.find("Not a directory"), std::string::npos) << told[0].line;
+  EXPECT_NE(told[0].line.find("HOME is not set"), std::string::npos) << told[0].line;
+  EXPECT_TRUE(s.lastSaveFailed());
+  EXPECT_NE(s.failureLine().find("Not a directory"), std::string::npos);
+}
+
+// A copy that cannot be read (permissions, I/O) may be the player's progress: it is left where it
+// is, the player is told, and the run does not save over it.
+TEST(SaveSession, AnUnreadableSaveIsLeftAloneToldAndNotWrittenOver) {
+  ScratchDir dir;
+  const std::string path = dir.file("save.json");
+  std::string good;
+  appendSaveHeader(good, 4, "{\"Language\": 2}\n");
+  good += "{\"Language\": 2}\n";
+  writeAll(path, good);
+  FaultyFileOps denied;
+  denied.failOn(FileOp::Open, 1, EACCES, FaultyFileOps::Repeat::Once);
+  SavedStore s;
+  const StoreLoadResult r = loadStoreFile(path, s, &denied);
+  EXPECT_FALSE(r.writable);
+  EXPECT_EQ(r.notice, StoreNoticeKind::Unreadable);
+  EXPECT_TRUE(r.movedAside.empty());
+  ASSERT_EQ(r.unreadable.size(), 1u);
+  EXPECT_NE(r.playerMessage.find("Permission denied"), std::string::npos) << r.playerMessage;
+  EXPECT_EQ(readAll(path), good);
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"save.json"}));
+}
+
+}  // namespace
+}  // namespace eng
