@@ -30,7 +30,7 @@ constexpr float kEntryText = 0.4f;
 constexpr eng::Vec2 kPortraitContent{7.0f, 14.0f};  // at the entries' depth, 8 units away
 constexpr eng::Vec2 kPortraitEntry{5.8f, 1.05f};
 // Heights at the entries' depth; the title and Quit stay under the tallest banner (13 % of the view).
-constexpr float kPortraitTitleY = 4.7f;
+constexpr float kPortraitTitleY = 4.1f;
 constexpr float kPortraitCubesY = 1.8f;
 constexpr float kPortraitFirstEntryY = -0.8f;
 constexpr float kPortraitPromotionY = -6.2f;
@@ -240,7 +240,8 @@ void setupMainMenu(eng::Engine& e) {
   // Upright: title, cubes, entries and the two promotions side by side at the bottom. Places of
   // deeper objects are scaled out from the entries' depth, so they line up as drawn.
   turn.fitCamera(camera, kPortraitContent, 8);
-  turn.portrait(title).at(0, kPortraitTitleY);
+  // The title and its mark, a little smaller, side by side inside the width and clear of Quit.
+  turn.portrait(title).at(0.2f, kPortraitTitleY).scaled({-0.72f, 0.72f, 1});
   turn.portrait(quit).sized(0.25f, 0.25f).rounded(0.125f).anchored({1, 1}, {-0.2f, -0.72f});
   turn.portrait(cubes).at(0, kPortraitCubesY * 10 / 8);
   for (eng::SceneObject* card : {&newGameBg, &difficultyBg, &optionsBg, &creditsBg})
