@@ -20,7 +20,8 @@ add_custom_command(
   OUTPUT ${WEB_GEN}/glyphs-latin.txt ${WEB_GEN}/glyphs-all.txt ${WEB_GEN}/font-latin.txt
          ${WEB_GEN}/font-japanese.txt ${WEB_ICONS}
   COMMAND ${CUBETRIO_NODE} --no-experimental-fetch $<TARGET_FILE:web_tool> ${WEB_GEN} ${CUBETRIO_WEB_OUT}/icons
-  DEPENDS web_tool
+  COMMAND ${CUBETRIO_NODE} ${CMAKE_SOURCE_DIR}/web/tools/png_pack.mjs ${WEB_ICONS}
+  DEPENDS web_tool ${CMAKE_SOURCE_DIR}/web/tools/png_pack.mjs
   COMMENT "Listing the game's glyphs and drawing the icons")
 
 # Each font keeps only the glyphs its atlas bakes.

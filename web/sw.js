@@ -1,10 +1,31 @@
 // Offline play: every file of this build is cached under a name of its own, replaced by the next build.
 'use strict';
 const CACHE = 'cubetrio-@CACHE_VERSION@';
+// [address, SHA-256 of the content as built]
 const FILES = @PRECACHE@;
 
+const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
+
+// The page has just fetched most of these files, and a host that sends no validators would make a
+// plain fetch download them all again. The browser's HTTP cache is asked first, stale or not, and
+// its copy is kept when it is this build's content; anything else comes from the network.
+async function fetchBuilt(url, sha256) {
+  try {
+    const cached = await fetch(url, { cache: 'force-cache' });
+    if (cached.ok) {
+      const body = await cached.clone().arrayBuffer();
+      if (hex(await crypto.subtle.digest('SHA-256', body)) === sha256) return cached;
+    }
+  } catch (e) { /* not in the HTTP cache: the network below */ }
+  const fresh = await fetch(url, { cache: 'no-cache' });
+  if (!fresh.ok) throw new Error(`${url}: ${fresh.status}`);
+  return fresh;
+}
+
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => Promise.all(FILES.map(([url, sha256]) => fetchBuilt(url, sha256).then((r) => cache.put(url, r)))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

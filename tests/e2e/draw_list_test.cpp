@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/scene/engine.h"
 #include "support.h"
@@ -165,6 +166,100 @@ TEST_F(DrawListTest, UnchangedSceneGathersTheSameFrameAndAMoveDiffers) {
   c.setLocalPosition({0.01f, 0, -8});
   build();
   EXPECT_FALSE(frame.sameAs(before));
+}
+
+// The changed region holds the changed item where it was and where it is, and nothing else.
+TEST_F(DrawListTest, ChangedRegionCoversWhatMovedOnly) {
+  auto& far = cube("FarLeft", 4, 0, -12);  // world +x is screen-left
+  auto& pulse = quad("Pulse", -6);
+  pulse.setLocalPosition({-1, -1, -6});
+  pulse.visual.size = {0.5f, 0.5f};
+  label("Title", "Title", -6).setLocalPosition({0, 1.5f, -6});
+  build();
+  eng::FrameDraw before = frame;
+  const eng::Vec2 pulseAt = *e.worldToScreen({-1, -1, -6}), farAt = *e.worldToScreen({4, 0, -12});
+  const eng::Vec2 titleAt = *e.worldToScreen({0, 1.5f, -6});
+  auto inside = [](const eng::Damage& d, eng::Vec2 p) { return d.contains(p.x, p.y); };
+
+  build();
+  EXPECT_TRUE(frame.changedRegion(before).empty());
+
+  pulse.setLocalScale({1.1f, 1.1f, 1});
+  build();
+  eng::Damage r = frame.changedRegion(before);
+  EXPECT_TRUE(inside(r, pulseAt));
+  EXPECT_FALSE(inside(r, farAt));
+  EXPECT_FALSE(inside(r, titleAt));
+  EXPECT_LT(r.area(), 640L * 480 / 20);
+
+  // A move covers both places; the frames in between stay outside.
+  before = frame;
+  far.setLocalPosition({3, 0, -12});
+  build();
+  r = frame.changedRegion(before);
+  EXPECT_TRUE(inside(r, farAt));
+  EXPECT_TRUE(inside(r, *e.worldToScreen({3, 0, -12})));
+  EXPECT_FALSE(inside(r, pulseAt));
+
+  // Two motions far apart stay two rectangles, not the box around both.
+  before = frame;
+  far.setLocalPosition({4, 0, -12});
+  pulse.setLocalScale({1, 1, 1});
+  build();
+  r = frame.changedRegion(before);
+  EXPECT_EQ(r.count(), 2);
+  EXPECT_TRUE(inside(r, pulseAt));
+  EXPECT_TRUE(inside(r, farAt));
+  EXPECT_FALSE(inside(r, titleAt));
+  EXPECT_LT(r.area() * 2, r.bounds().area());
+
+  struct Whole {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Whole wholes[] = {
+      {"the screen's size", [&] { e.screen().width = 600; }},
+      {"the camera",
+       [&] {
+         e.find("Main Camera")->setLocalPosition({0, 0.1f, 3});
+       }},
+      {"an item more", [&] { cube("New", 0, -2, -8); }},
+      {"an item reaching behind the camera",
+       [&] {
+         far.setLocalPosition({0, 0, 3});
+       }},
+  };
+  for (const Whole& w : wholes) {
+    build();
+    before = frame;
+    w.change();
+    build();
+    r = frame.changedRegion(before);
+    ASSERT_EQ(r.count(), 1) << w.what;
+    EXPECT_EQ(r.area(), static_cast<long>(frame.width) * frame.height) << w.what;
+  }
+}
+
+TEST(Damage, OverlappingRectanglesMergeAndTheCountStaysSmall) {
+  eng::Damage d;
+  d.add({0, 0, 10, 10});
+  d.add({5, 5, 20, 20});  // overlaps: one box
+  EXPECT_EQ(d.count(), 1);
+  EXPECT_EQ(d.area(), 400);
+  d.add({100, 0, 110, 10});
+  d.add({});
+  EXPECT_EQ(d.count(), 2);
+  // More than the limit: the nearest two join; nothing is ever lost.
+  for (int i = 0; i < 6; ++i) d.add({200 + 30 * i, 100, 210 + 30 * i, 110});
+  EXPECT_LE(d.count(), eng::Damage::kMaxRects);
+  for (eng::Vec2 p : {eng::Vec2{1, 1}, eng::Vec2{19, 19}, eng::Vec2{105, 5}, eng::Vec2{355, 105}})
+    EXPECT_TRUE(d.contains(p.x, p.y)) << p.x;
+  EXPECT_FALSE(d.contains(50, 50));
+  for (int i = 0; i < d.count(); ++i)
+    for (int j = i + 1; j < d.count(); ++j) {
+      const eng::PixelRect &a = d.rect(i), &b = d.rect(j);
+      EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) << i << " " << j;
+    }
 }
 
 TEST_F(DrawListTest, SteadyFramesAllocateNothing) {

@@ -23,6 +23,14 @@ if(TARGET ctdesktop)
   else()
     message(STATUS "xvfb-run not found: the desktop tests are built but not registered")
   endif()
+
+  # The level report's options, CSV and rates on a small run of the real game (headless; plots with gnuplot).
+  find_program(GNUPLOT gnuplot)
+  if(GNUPLOT)
+    add_test(NAME level_report_script
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/level_report_test.sh $<TARGET_FILE:cubetrio>)
+    set_tests_properties(level_report_script PROPERTIES LABELS e2e TIMEOUT 180)
+  endif()
 endif()
 
 # The browser build: its input mapping natively and the page end to end in Chromium.

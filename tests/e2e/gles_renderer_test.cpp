@@ -267,6 +267,86 @@ TEST_F(GlesRendererTest, GatherTellsWhetherTheScreenWouldChange) {
   EXPECT_TRUE(renderer->gather(e));
 }
 
+// A small motion redraws its own region of the kept frame, and the frame it makes is the one a
+// whole redraw makes, pixel for pixel; a large one redraws everything.
+TEST_F(GlesRendererTest, ASmallChangeRedrawsOnlyItsRegionAndMatchesAWholeRedraw) {
+  cube("Left", {3, 0, -10});
+  cube("Right", {-3, 0, -10});
+  auto& pulse = quad("Pulse", {0, -2, -8}, {1, 0.5f, 0, 0.8f}, {1, 1});
+  auto& label = e.create("Label").at(0, 2, -8).scaled(-1, 1, 1);
+  label.label = eng::TextLabel{"Play"};
+  auto& spinner = cube("Spinner", {-2, 2, -10});  // a second motion, far from the first
+  draw();
+  EXPECT_FALSE(renderer->stats().partial);
+  for (int i = 1; i <= 3; ++i) {
+    pulse.setLocalScale({1 + 0.05f * i, 1 + 0.05f * i, 1});
+    spinner.setLocalRotation(eng::euler(0, 10.0f * i, 0));
+    draw("renderer-partial.png");
+    const eng::GlesRenderer::Stats& st = renderer->stats();
+    EXPECT_TRUE(st.partial) << i;
+    EXPECT_LT(st.redrawnPixels, 320 * 240 / 5) << i;
+    EXPECT_GT(st.redrawnPixels, 0) << i;
+  }
+  eng::Image partial = shot;
+  eng::GlesRenderer whole(assets);
+  std::string error;
+  ASSERT_TRUE(whole.init(error)) << error;
+  whole.drawFrame(e);
+  EXPECT_FALSE(whole.stats().partial);
+  eng::Image reference;
+  ASSERT_TRUE(whole.readPixels(reference));
+  ASSERT_EQ(reference.rgba.size(), partial.rgba.size());
+  long differing = 0;
+  for (size_t i = 0; i < partial.rgba.size(); ++i) differing += partial.rgba[i] != reference.rgba[i];
+  EXPECT_EQ(differing, 0);
+
+  // Nothing moved: nothing to draw. The camera moved: everything.
+  e.frame(1.0f / 60);
+  EXPECT_FALSE(renderer->gather(e));
+  EXPECT_TRUE(renderer->changedRegion().empty());
+  e.find("Main Camera")->setLocalPosition({0.5f, 0, 3});
+  draw();
+  EXPECT_FALSE(renderer->stats().partial);
+  EXPECT_EQ(renderer->stats().redrawnPixels, 320 * 240);
+}
+
+// A small pulse on a still screen is shown at the still rate; a touch brings the display's back.
+TEST_F(GlesRendererTest, ASmallPulseOnAStillScreenIsPacedAndATouchLiftsThePace) {
+  auto& pulse = quad("Pulse", {0, -2, -8}, {1, 0.5f, 0, 0.8f}, {1, 1});
+  auto shownInOneSecond = [&](int& frame) {
+    int shown = 0;
+    for (int i = 0; i < 60; ++i, ++frame) {
+      const float s = 1.0f + 0.05f * static_cast<float>(frame % 8);
+      pulse.setLocalScale({s, s, 1});
+      e.frame(1.0f / 60);
+      if (renderer->gather(e)) {
+        renderer->draw();
+        ++shown;
+      }
+    }
+    return shown;
+  };
+  int frame = 1;
+  draw();
+  EXPECT_GE(shownInOneSecond(frame), 55);  // not yet still: every change is shown
+  shownInOneSecond(frame);
+  const int still = shownInOneSecond(frame);
+  EXPECT_LE(still, static_cast<int>(eng::GlesRenderer::kStillRateHz) + 1);
+  EXPECT_GE(still, static_cast<int>(eng::GlesRenderer::kStillRateHz) - 3);
+  e.input().touchEvent(1, eng::TouchPhase::Began, {10, 10});
+  EXPECT_GE(shownInOneSecond(frame), 55);
+  // A held-back change is drawn when asked for, and the frame is right.
+  e.input().touchEvent(1, eng::TouchPhase::Ended, {10, 10});
+  for (int i = 0; i < 200; ++i) shownInOneSecond(frame);
+  pulse.setLocalScale({2, 2, 1});
+  e.frame(1.0f / 60);
+  renderer->gather(e);
+  renderer->draw();
+  ASSERT_TRUE(renderer->readPixels(shot));
+  eng::Vec2 edge = *e.worldToScreen({0.8f, -2, -8});
+  EXPECT_FALSE(isClear(at(edge)));
+}
+
 TEST_F(GlesRendererTest, ParticlesShowWhilePlayingAndAreGoneAfter) {
   auto& fx = e.create("Burst").at(0, 0, -6);
   fx.effect = eng::ParticleEffect{};

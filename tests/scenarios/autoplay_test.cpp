@@ -311,20 +311,24 @@ class LevelReportTest : public ::testing::Test {
   }
   void TearDown() override { std::system(("rm -rf '" + out + "'").c_str()); }
   int report(const std::string& bin) {
-    std::string cmd = "'" + sourceDir() +
-                      "/scripts/level-report' --levels '0 3' --difficulties 'Easy Hard' --seeds 2 --jobs 4 "
-                      "--no-plot --out '" +
-                      out + "' --bin '" + bin + "' >/dev/null 2>&1";
+    std::string cmd =
+        "'" + sourceDir() +
+        "/scripts/level-report' --levels '0 3' --difficulties 'Easy Hard' --paces 'default 1.5' "
+        "--seeds 1 --jobs 4 "
+        "--no-plot --out '" +
+        out + "' --bin '" + bin + "' >/dev/null 2>&1";
     return std::system(cmd.c_str());
   }
   std::string out;
 };
 
-const char* const kHeader[] = {"level",   "difficulty", "seed",  "result", "score",
-                               "seconds", "taps",       "turns", "feeds",  "mispicks"};
-const char* const kRuns[][3] = {{"0", "Easy", "1"}, {"0", "Easy", "2"}, {"0", "Hard", "1"},
-                                {"0", "Hard", "2"}, {"3", "Easy", "1"}, {"3", "Easy", "2"},
-                                {"3", "Hard", "1"}, {"3", "Hard", "2"}};
+const char* const kHeader[] = {"level",   "difficulty", "pace",  "seed",  "result",  "score",
+                               "seconds", "taps",       "turns", "feeds", "mispicks"};
+// Ordered by level, difficulty, pace, seed.
+const char* const kRuns[][4] = {{"0", "Easy", "default", "1"}, {"0", "Easy", "1.5", "1"},
+                                {"0", "Hard", "default", "1"}, {"0", "Hard", "1.5", "1"},
+                                {"3", "Easy", "default", "1"}, {"3", "Easy", "1.5", "1"},
+                                {"3", "Hard", "default", "1"}, {"3", "Hard", "1.5", "1"}};
 
 TEST_F(LevelReportTest, OneRowPerLevelDifficultyAndSeed) {
   const std::string bin = gameBinary();
@@ -340,16 +344,17 @@ TEST_F(LevelReportTest, OneRowPerLevelDifficultyAndSeed) {
     EXPECT_EQ(row[0], kRuns[i][0]);
     EXPECT_EQ(row[1], kRuns[i][1]);
     EXPECT_EQ(row[2], kRuns[i][2]);
-    EXPECT_TRUE(row[3] == "cleared" || row[3] == "failed") << row[3];
-    for (size_t c = 4; c < row.size(); ++c) {
+    EXPECT_EQ(row[3], kRuns[i][3]);
+    EXPECT_TRUE(row[4] == "cleared" || row[4] == "failed" || row[4] == "timeout") << row[4];
+    for (size_t c = 5; c < row.size(); ++c) {
       char* end = nullptr;
       std::strtod(row[c].c_str(), &end);
       EXPECT_TRUE(!row[c].empty() && *end == '\0') << kHeader[c] << " = '" << row[c] << "'";
     }
   }
-  // The first level is cleared at Easy whatever the seed.
-  EXPECT_EQ(rows[1][3], "cleared");
-  EXPECT_EQ(rows[2][3], "cleared");
+  // The first level is cleared at Easy whatever the pace.
+  EXPECT_EQ(rows[1][4], "cleared");
+  EXPECT_EQ(rows[2][4], "cleared");
 }
 
 TEST_F(LevelReportTest, ARunWithoutAResultStillHasItsRow) {
@@ -359,7 +364,7 @@ TEST_F(LevelReportTest, ARunWithoutAResultStillHasItsRow) {
   for (size_t i = 0; i < std::size(kRuns); ++i) {
     EXPECT_EQ(rows[i + 1][0], kRuns[i][0]);
     EXPECT_EQ(rows[i + 1][2], kRuns[i][2]);
-    EXPECT_EQ(rows[i + 1][3], "error");
+    EXPECT_EQ(rows[i + 1][4], "error");
   }
 }
 

@@ -1,4 +1,7 @@
 // Level construction in the Game scene: cube counts, tile-type bounds, cell positions, start pose.
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <set>
 
 #include "game/controls/main_object_arrow.h"
@@ -75,6 +78,63 @@ TEST_F(GameplayTest, CubesStandOnTheirCellsWhateverPoseTheStackHadBefore) {
     EXPECT_LT(eng::angleBetween(stack().rotation(), eng::euler(10, 45, 10)), 0.01f);
     EXPECT_EQ(MainObjectArrow::horRot, 3);
     EXPECT_EQ(MainObjectArrow::vertRot, 0);
+  }
+}
+
+// The redesigned shapes, each built in the scene: its cube count and the grid cells its stack spans,
+// read back from where the cubes stand. A shape that was shifted, squashed or grew a stray cube on
+// an edge of the grid changes its bounds.
+struct ShapeCase {
+  int level;
+  const char* name;
+  int cubes;
+  std::array<int, 3> low, high;  // lowest and highest cell (x, y, z) holding a cube
+};
+const ShapeCase kShapes[] = {
+    {1, "an archway", 22, {0, 0, 2}, {5, 3, 3}},
+    {7, "a bed", 54, {0, 0, 1}, {5, 3, 4}},
+    {11, "a sailing boat", 40, {0, 0, 1}, {5, 5, 4}},
+    {13, "an armchair", 72, {0, 0, 0}, {5, 4, 4}},
+    {15, "an arched bridge", 108, {0, 0, 0}, {5, 5, 5}},
+    {16, "a chair", 48, {1, 0, 1}, {4, 5, 4}},
+    {20, "a tree", 48, {1, 0, 1}, {4, 5, 4}},
+    {26, "a car", 80, {0, 0, 1}, {5, 4, 4}},
+    {27, "the letter L", 100, {0, 0, 0}, {5, 5, 4}},
+    {28, "the letter U", 96, {0, 0, 0}, {5, 5, 5}},
+    {29, "a cup on a saucer", 104, {0, 0, 0}, {5, 5, 5}},
+    {31, "a sofa", 112, {0, 0, 0}, {5, 5, 5}},
+    {32, "the letter H", 136, {0, 0, 0}, {5, 5, 4}},
+    {34, "a trophy cup", 80, {0, 0, 0}, {5, 5, 5}},
+    {36, "a big table and a stool", 120, {0, 0, 0}, {5, 5, 5}},
+    {37, "a die", 152, {0, 0, 0}, {5, 5, 5}},
+    {38, "the letter X", 112, {0, 0, 1}, {5, 5, 4}},
+    {40, "a temple", 113, {0, 0, 0}, {5, 5, 5}},
+    {43, "a snowman", 64, {0, 0, 1}, {5, 5, 4}},
+    {44, "a tiered cake", 136, {0, 0, 0}, {5, 5, 5}},
+};
+
+TEST_F(GameplayTest, RedesignedShapesBuildWithTheirCountAndBounds) {
+  startGame("Easy", 0);
+  GameLoop::gameState = "GAMEPAUSED";
+  for (const ShapeCase& shape : kShapes) {
+    SCOPED_TRACE("level " + std::to_string(shape.level) + ", " + shape.name);
+    GameLoop::curLevel = shape.level;
+    loop().createLevel(shape.level);
+    frames(1);
+    ASSERT_EQ(stack().childCount(), shape.cubes);
+    std::array<int, 3> low{5, 5, 5}, high{0, 0, 0};
+    for (eng::SceneObject* c : stackCubes()) {
+      const eng::Vec3 p = c->localPosition();
+      const std::array<float, 3> at{p.x, p.y, p.z};
+      for (int axis = 0; axis < 3; ++axis) {
+        const int cell = static_cast<int>(std::lround((at[axis] + 5) / 2));
+        ASSERT_NEAR(at[axis], 2.0f * cell - 5, 1e-3f) << "a cube off its cell on axis " << axis;
+        low[axis] = std::min(low[axis], cell);
+        high[axis] = std::max(high[axis], cell);
+      }
+    }
+    EXPECT_EQ(low, shape.low);
+    EXPECT_EQ(high, shape.high);
   }
 }
 

@@ -81,9 +81,13 @@ TEST_P(MatchScoreTest, ScoresEachCubeByWhereItStoodAndPlaysItsEffects) {
   for (eng::SceneObject* p : picks) at.push_back(p->position());
   const int stackBefore = stack().childCount();
   const int selects = plays("CubeSelectAudioSource");
+  const int buzzesBefore = buzzes();
   GameLoop::score = m.startScore;
 
   for (eng::SceneObject* p : picks) tap(p);
+  // Two picks tick, the match buzzes longer.
+  EXPECT_EQ(buzzes() - buzzesBefore, 3);
+  EXPECT_GT(engine.services().standInHaptics().lastMs(), 12);
 
   EXPECT_EQ(GameLoop::score, m.endScore);
   EXPECT_EQ(GameLoop::nextSelectedTile, 0);
@@ -133,13 +137,14 @@ TEST_F(MatchTest, SelectionFollowsTheStepTable) {
   sameType({a1, a2}, kType);
   sameType({b, held}, kOther);
   const int baseSelects = plays("CubeSelectAudioSource");
+  const int baseBuzzes = buzzes();
 
   struct Row {
     const char* what;
     eng::SceneObject* pick;
     int step;
     eng::SceneObject *first, *second;
-    int sounds;  // select sounds so far
+    int sounds;  // select sounds so far, and as many vibrations
   };
   const Row rows[] = {
       {"step 0, any cube: C first", a1, 1, a1, nullptr, 1},
@@ -163,6 +168,7 @@ TEST_F(MatchTest, SelectionFollowsTheStepTable) {
       EXPECT_EQ(GameLoop::selectedTile2, r.second);
     }
     EXPECT_EQ(plays("CubeSelectAudioSource") - baseSelects, r.sounds);
+    EXPECT_EQ(buzzes() - baseBuzzes, r.sounds);
     for (eng::SceneObject* c : {a1, a2, b, held}) {
       const bool selected = c == r.first || (r.step == 2 && c == r.second);
       EXPECT_EQ(pulsing(c), selected) << c->name();
@@ -189,11 +195,12 @@ TEST_F(MatchTest, PicksOutsidePlayAreIgnoredAndSoundsOffIsSilent) {
   EXPECT_FALSE(pulsing(front[1]));
   GameLoop::gameState = "GAMEPLAY";
   GameLoop::sounds = false;
-  const int selects = plays("CubeSelectAudioSource");
+  const int selects = plays("CubeSelectAudioSource"), buzzed = buzzes();
   tap(front[1]);
   tap(front[2]);
   EXPECT_EQ(GameLoop::score, 300) << "the rule is the same with sounds off";
   EXPECT_EQ(plays("CubeSelectAudioSource"), selects);
+  EXPECT_EQ(buzzes(), buzzed) << "no vibration with sounds off";
   EXPECT_EQ(plays("CubeRemoveAudioSource"), 0);
 }
 

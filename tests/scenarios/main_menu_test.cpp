@@ -504,3 +504,46 @@ TEST(MainMenuDump, StaticsShowTheMenuState) {
 }
 
 }  // namespace
+
+// --- install ------------------------------------------------------------------------------------
+
+// The button is there only while the platform offers to install and no panel is open; a tap asks
+// the platform, and an accepted install takes the button away.
+TEST(MainMenuInstall, ShownWhileOfferedAndATapAsksThePlatform) {
+  for (eng::Vec2 size : {eng::Vec2{1280, 720}, eng::Vec2{960, 720}}) {
+    SCOPED_TRACE(size.x);
+    harness::Game g(1, static_cast<int>(size.x), static_cast<int>(size.y));
+    installed(g);
+    reachMenu(g);
+    eng::StandInAppInstall& offer = g.engine.services().standInAppInstall();
+    eng::SceneObject* art = g.find("InstallArt");
+    ASSERT_NE(art, nullptr);
+    EXPECT_FALSE(art->active());
+    eng::Vec2 at;
+    ASSERT_TRUE(eng::screenPointOfObject(g.engine, "InstallButton", at));
+    g.tapAt(at);
+    EXPECT_EQ(offer.prompts(), 0);
+
+    offer.offer();
+    g.frames(1);
+    EXPECT_TRUE(art->active());
+    ASSERT_TRUE(eng::screenPointOfObject(g.engine, "InstallButton", at));
+    EXPECT_TRUE(at.x > 0 && at.x < size.x && at.y > 0 && at.y < size.y) << at.x << "," << at.y;
+    EXPECT_EQ(root(g.engine.pick(at)), g.find("InstallButton"));
+    g.tap("InstallButton");
+    EXPECT_EQ(offer.prompts(), 1);
+    EXPECT_EQ(MenuLoop::mainMenuState, "IDLE");
+
+    openState(g, "OPTIONS");
+    EXPECT_FALSE(art->active());
+    g.tapAt(at);
+    EXPECT_EQ(offer.prompts(), 1) << "an open panel hides it";
+    g.tap("OptionsBackButton");
+
+    offer.accept();
+    g.frames(1);
+    EXPECT_FALSE(art->active());
+    g.tapAt(at);
+    EXPECT_EQ(offer.prompts(), 1);
+  }
+}

@@ -81,6 +81,8 @@ class GameplayTest : public ::testing::Test {
       o->audio->clip = engine.audio().createClip({0, 0}, 8000);
     }
   }
+  // Vibrations asked for so far (the recording stand-in's count).
+  int buzzes() { return engine.services().standInHaptics().count(); }
   int plays(const char* source) const {
     eng::SceneObject* o = const_cast<eng::Engine&>(engine).find(source);
     return o ? const_cast<eng::Engine&>(engine).nullAudio().playCount(o->audio->clip) : -1;

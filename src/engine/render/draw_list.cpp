@@ -176,6 +176,165 @@ bool FrameDraw::sameAs(const FrameDraw& o) const {
          std::memcmp(sprites.data(), o.sprites.data(), sprites.size() * sizeof(SpriteInstance)) == 0;
 }
 
+Damage Damage::whole(int width, int height) {
+  Damage d;
+  d.add({0, 0, width, height});
+  return d;
+}
+
+namespace {
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace
+
+void Damage::add(PixelRect r) {
+  if (r.empty()) return;
+  // A grown rectangle may now overlap one it missed before: merge until none overlap.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (int i = 0; i < count_; ++i) {
+      if (!overlap(rects_[i], r)) continue;
+      r = unite(r, rects_[i]);
+      rects_[i] = rects_[--count_];
+      merged = true;
+      break;
+    }
+  }
+  rects_[count_++] = r;
+  if (count_ <= kMaxRects) return;
+  int bi = 0, bj = 1;
+  long best = -1;
+  for (int i = 0; i < count_; ++i)
+    for (int j = i + 1; j < count_; ++j) {
+      const long growth = unite(rects_[i], rects_[j]).area() - rects_[i].area() - rects_[j].area();
+      if (best < 0 || growth < best) {
+        best = growth;
+        bi = i;
+        bj = j;
+      }
+    }
+  const PixelRect u = unite(rects_[bi], rects_[bj]);
+  rects_[bj] = rects_[--count_];
+  rects_[bi] = rects_[--count_];
+  add(u);
+}
+
+long Damage::area() const {
+  long a = 0;
+  for (int i = 0; i < count_; ++i) a += rects_[i].area();
+  return a;
+}
+
+PixelRect Damage::bounds() const {
+  if (!count_) return {};
+  PixelRect b = rects_[0];
+  for (int i = 1; i < count_; ++i) b = unite(b, rects_[i]);
+  return b;
+}
+
+bool Damage::contains(float x, float y) const {
+  for (int i = 0; i < count_; ++i)
+    if (rects_[i].contains(x, y)) return true;
+  return false;
+}
+
+namespace {
+
+// The screen footprint of one item, from points given in world space and projected by `vp`;
+// false when one lies on or behind the camera's plane, where its footprint is unbounded.
+struct ScreenBox {
+  const Mat4* vp = nullptr;  // null: the points are in pixels already
+  float width = 0, height = 0;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+
+  void reset() { x0 = y0 = 1e30f, x1 = y1 = -1e30f; }
+  bool add(Vec3 p) {
+    float x = p.x, y = p.y;
+    if (vp) {
+      const Mat4& m = *vp;
+      float w = m.at(3, 0) * p.x + m.at(3, 1) * p.y + m.at(3, 2) * p.z + m.at(3, 3);
+      if (w <= 1e-6f) return false;
+      x = (m.at(0, 0) * p.x + m.at(0, 1) * p.y + m.at(0, 2) * p.z + m.at(0, 3)) / w;
+      y = (m.at(1, 0) * p.x + m.at(1, 1) * p.y + m.at(1, 2) * p.z + m.at(1, 3)) / w;
+      x = (x * 0.5f + 0.5f) * width;
+      y = (y * 0.5f + 0.5f) * height;
+    }
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+    return true;
+  }
+  // The cube mesh spans -0.5..0.5 on each local axis.
+  bool add(const CubeInstance& c) {
+    const float* r[3] = {c.row0, c.row1, c.row2};
+    for (int i = 0; i < 8; ++i) {
+      const float l[3] = {(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
+      float w[3];
+      for (int k = 0; k < 3; ++k) w[k] = r[k][0] * l[0] + r[k][1] * l[1] + r[k][2] * l[2] + r[k][3];
+      if (!add(Vec3{w[0], w[1], w[2]})) return false;
+    }
+    return true;
+  }
+  bool add(const SpriteInstance& s) {
+    const Vec3 c{s.center[0], s.center[1], s.center[2]};
+    const Vec3 ax{s.axisX[0], s.axisX[1], s.axisX[2]}, ay{s.axisY[0], s.axisY[1], s.axisY[2]};
+    return add(c - ax - ay) && add(c + ax - ay) && add(c + ax + ay) && add(c - ax + ay);
+  }
+  // The box's pixels, grown by `margin` (pixel centres a primitive touches lie within its box; the
+  // margin covers rounding) and clipped to the screen.
+  PixelRect pixels(int margin, int w, int h) const {
+    if (x1 < x0) return {};
+    return {std::clamp(static_cast<int>(std::floor(x0)) - margin, 0, w),
+            std::clamp(static_cast<int>(std::floor(y0)) - margin, 0, h),
+            std::clamp(static_cast<int>(std::ceil(x1)) + margin, 0, w),
+            std::clamp(static_cast<int>(std::ceil(y1)) + margin, 0, h)};
+  }
+};
+
+// Adds both versions of every item that differs between `now` and `was` (the same length).
+template <typename T>
+bool addChanged(Damage& d, ScreenBox box, const std::vector<T>& now, const std::vector<T>& was, int margin,
+                int w, int h) {
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (std::memcmp(&now[i], &was[i], sizeof(T)) == 0) continue;
+    for (const T* item : {&now[i], &was[i]}) {
+      box.reset();
+      if (!box.add(*item)) return false;
+      d.add(box.pixels(margin, w, h));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Damage FrameDraw::changedRegion(const FrameDraw& o, int margin) const {
+  const Damage whole = Damage::whole(width, height);
+  if (width != o.width || height != o.height || hasCamera != o.hasCamera || !(clear == o.clear) ||
+      hasBackground != o.hasBackground || !(backdrop == o.backdrop) || cubes.size() != o.cubes.size() ||
+      sprites.size() != o.sprites.size() || overlay.size() != o.overlay.size())
+    return whole;
+  if (std::memcmp(viewProjection.m, o.viewProjection.m, sizeof viewProjection.m) != 0 ||
+      std::memcmp(&eye, &o.eye, sizeof eye) != 0)
+    return whole;
+  if (hasBackground && std::memcmp(&background, &o.background, sizeof background) != 0) return whole;
+  Damage d;
+  const ScreenBox world{&viewProjection, static_cast<float>(width), static_cast<float>(height)};
+  if (!addChanged(d, world, cubes, o.cubes, margin, width, height) ||
+      !addChanged(d, world, sprites, o.sprites, margin, width, height))
+    return whole;
+  addChanged(d, ScreenBox{}, overlay, o.overlay, margin, width, height);
+  return d;
+}
+
 void addSceneFade(float sceneTime, const AtlasRect& white, FrameDraw& frame) {
   if (sceneTime >= kSceneFadeTime || sceneTime < 0 || frame.width <= 0 || frame.height <= 0) return;
   const float u = sceneTime / kSceneFadeTime;

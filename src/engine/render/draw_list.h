@@ -86,6 +86,35 @@ struct SpriteAtlasLayout {
   AtlasRect fonts[RenderAssets::kMaxFonts];
 };
 
+// A rectangle of framebuffer pixels, [x0, x1) x [y0, y1), origin bottom-left.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+  bool contains(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// Where a frame differs from the one before: a few rectangles that do not overlap, so two small
+// motions far apart (a pulsing button and a turning cube) do not make one large box.
+class Damage {
+ public:
+  static constexpr int kMaxRects = 4;
+  static Damage whole(int width, int height);
+  // Adds a rectangle: it swallows the rectangles it overlaps (and they it), and when there would be
+  // more than kMaxRects the two whose common box grows least become one.
+  void add(PixelRect r);
+  bool empty() const { return count_ == 0; }
+  int count() const { return count_; }
+  const PixelRect& rect(int i) const { return rects_[i]; }
+  long area() const;
+  PixelRect bounds() const;
+  bool contains(float x, float y) const;
+
+ private:
+  PixelRect rects_[kMaxRects + 1];
+  int count_ = 0;
+};
+
 struct FrameDraw {
   int width = 0, height = 0;
   bool hasCamera = false;
@@ -103,6 +132,14 @@ struct FrameDraw {
 
   // True when both would put the same pixels on the screen.
   bool sameAs(const FrameDraw& o) const;
+  // Where this frame's pixels can differ from `before`'s: the screen bounds, in both frames, of
+  // every item that is not the same in both (compared place by place in the draw order), grown by
+  // `margin` pixels and clipped to the screen. Outside it both frames draw the same items in the
+  // same order, so a redraw limited to it makes this frame. Empty when no pixel differs (the
+  // frames are the same, or what changed lies wholly off screen); the whole screen when they
+  // differ as a whole (size, camera, clear colour, background or backdrop, the number of items) or an item
+  // that changed reaches behind the camera.
+  Damage changedRegion(const FrameDraw& before, int margin = 2) const;
 };
 
 // Every scene comes in from dark: for kSceneFadeTime seconds of scene time a screen-wide dark

@@ -1,9 +1,13 @@
-// Application services: quit, links, the sleep time-out, the debug log, routines across frames.
+// Application services: quit, links, the sleep time-out, vibrations, installing, the debug log, routines
+// across frames.
 #pragma once
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/services/app_install.h"
+#include "engine/services/haptics.h"
 
 namespace eng {
 
@@ -58,6 +62,9 @@ class Routines {
 
 class Services {
  public:
+  Services() = default;
+  Services(const Services&) = delete;  // the stand-ins are pointed at
+  Services& operator=(const Services&) = delete;
   void setHooks(PlatformHooks* hooks) { hooks_ = hooks; }
   void quit();
   bool quitRequested() const { return quit_; }
@@ -71,7 +78,22 @@ class Services {
   DebugLog& log() { return log_; }
   Routines& routines() { return routines_; }
 
+  // Vibrations: the platform's (setHaptics; null goes back to the stand-in) or the recording
+  // stand-in, which is also what standInHaptics() reads.
+  void setHaptics(Haptics* haptics) { haptics_ = haptics ? haptics : &standInHaptics_; }
+  Haptics& haptics() { return *haptics_; }
+  RecordingHaptics& standInHaptics() { return standInHaptics_; }
+  // The platform's install offer (setAppInstall; null goes back to the stand-in, which offers
+  // nothing until told).
+  void setAppInstall(AppInstall* install) { install_ = install ? install : &standInInstall_; }
+  AppInstall& appInstall() { return *install_; }
+  StandInAppInstall& standInAppInstall() { return standInInstall_; }
+
  private:
+  RecordingHaptics standInHaptics_;
+  StandInAppInstall standInInstall_;
+  Haptics* haptics_ = &standInHaptics_;
+  AppInstall* install_ = &standInInstall_;
   PlatformHooks* hooks_ = nullptr;
   bool quit_ = false;
   int sleepTimeout_ = -1;

@@ -21,6 +21,14 @@ void playIfOn(const eng::Ref& sound) {
   if (GameLoop::sounds && sound) sound->playAudio();
 }
 
+// A pick's short tick and a match's longer buzz; like the sounds, only while Sounds is on.
+constexpr int kPickBuzzMs = 12;
+constexpr int kMatchBuzzMs = 40;
+
+void buzzIfOn(eng::Engine& e, int milliseconds) {
+  if (GameLoop::sounds) e.services().haptics().vibrate(milliseconds);
+}
+
 eng::SceneObject* cloneAndKeep(eng::Engine& e, const eng::Ref& tpl, eng::Vec3 at) {
   eng::SceneObject* t = tpl.get();
   return t ? e.clone(*t, at, eng::Quat{}) : nullptr;
@@ -50,6 +58,7 @@ void SelectCube::selectFirst(eng::SceneObject& c) {
   GameLoop::selectedTile1 = &c;
   c.add<PulseCube>();
   playIfOn(GameLoop::cubeSelectSound);
+  buzzIfOn(engine(), kPickBuzzMs);
   GameLoop::nextSelectedTile = 1;
 }
 
@@ -112,6 +121,7 @@ void SelectCube::onPressEnd() {
       GameLoop::selectedTile2 = &c;
       c.add<PulseCube>();
       playIfOn(GameLoop::cubeSelectSound);
+      buzzIfOn(engine(), kPickBuzzMs);
       GameLoop::nextSelectedTile = 2;
     } else {
       deselectCube(s1);
@@ -124,6 +134,7 @@ void SelectCube::onPressEnd() {
         if (GameLoop::cubeSelectSound) GameLoop::cubeSelectSound->playAudio();
         if (GameLoop::cubeRemoveSound) GameLoop::cubeRemoveSound->playAudio();
       }
+      buzzIfOn(engine(), kMatchBuzzMs);
       // The flight is a copy: the cubes below leave the rules at once, as if it did not exist.
       if (s2)
         if (eng::SceneObject* o = matchFlights.get())

@@ -1,5 +1,6 @@
-// The main menu: title, a turning stack of all 27 tile pictures, the four main entries, Quit, and
-// the four panels (new game, difficulty, options, credits) that slide in by depth alone.
+// The main menu: title, a turning stack of all 27 tile pictures, the four main entries, Quit,
+// Install (where offered), and the four panels (new game, difficulty, options, credits) that slide
+// in by depth alone.
 #include <string>
 
 #include "game/assets/stage.h"
@@ -7,6 +8,7 @@
 #include "game/controls/screen_anchor.h"
 #include "game/gameplay/saved_keys.h"
 #include "game/main_menu/dim_under_dialog.h"
+#include "game/main_menu/install_button.h"
 #include "game/main_menu/logo.h"
 #include "game/main_menu/main_menu_buttons.h"
 #include "game/main_menu/menu_loop.h"
@@ -156,6 +158,28 @@ void setupMainMenu(eng::Engine& e) {
         layout::quad(e, "QuitCross", {0, 0, 0.005f}, {0.12f, 0.026f}, layout::kText, -1, &quit, 0.013f);
     bar.turned(0, 0, turn).visual.order = 21;
   }
+
+  // Install mirrors Quit in the top-left corner, shown only while the platform offers to install
+  // the game: an arrow into a tray, which reads the same in every language.
+  auto& install = e.create("InstallButton").at(1.85f, 0.8f, 1).box({0.22f, 0.22f, 0.02f});
+  auto& installAnchor = install.add<ScreenAnchor>();
+  installAnchor.anchor = {-1, 1};
+  installAnchor.offset = {0.2f, -0.36f};
+  installAnchor.distance = 2;
+  auto& installArt = e.create("InstallArt", &install);
+  installArt.visual = {eng::VisualKind::Quad, -1, kConfirm, {0.22f, 0.22f}, 0.11f, 20};
+  layout::quad(e, "InstallStem", {0, 0.025f, 0.005f}, {0.024f, 0.085f}, layout::kText, -1, &installArt,
+               0.012f)
+      .visual.order = 21;
+  for (float side : {1.0f, -1.0f}) {
+    auto& head = layout::quad(e, "InstallHead", {side * 0.019f, -0.002f, 0.005f}, {0.06f, 0.024f},
+                              layout::kText, -1, &installArt, 0.012f);
+    head.turned(0, 0, side * 45.0f).visual.order = 21;
+  }
+  layout::quad(e, "InstallTray", {0, -0.062f, 0.005f}, {0.12f, 0.022f}, layout::kText, -1, &installArt,
+               0.011f)
+      .visual.order = 21;
+  install.add<InstallButton>().art = &installArt;
 
   eng::SceneObject *ruSure, *yes, *no, *selectDiff, *easy, *normal, *hard, *cancel, *musicText, *soundsText,
       *optionsBack, *creditsText, *creditsBack;

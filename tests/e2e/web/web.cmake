@@ -1,8 +1,10 @@
-# Browser-build tests: the page's input mapping and frame natively, and the build end to end in Chromium.
+# Browser-build tests: the page's input mapping, frame and pixel budget natively, and the build end to end in Chromium.
 add_executable(web_input_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/web/web_input_test.cpp
                                ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/web/web_frame_test.cpp
+                               ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/web/pixel_budget_test.cpp
                                ${CMAKE_CURRENT_SOURCE_DIR}/src/engine/platform/web/web_input.cpp
-                               ${CMAKE_CURRENT_SOURCE_DIR}/src/engine/platform/web/web_frame.cpp)
+                               ${CMAKE_CURRENT_SOURCE_DIR}/src/engine/platform/web/web_frame.cpp
+                               ${CMAKE_CURRENT_SOURCE_DIR}/src/engine/platform/web/pixel_budget.cpp)
 target_include_directories(web_input_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(web_input_tests PRIVATE ctengine GTest::gtest_main)
 gtest_discover_tests(web_input_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)

@@ -1,6 +1,10 @@
-// Figures of the browser build: size gzip-compressed, navigation to the first drawn frame, and
-// frames per second of the Game scene in headless Chromium's software WebGL.
-//   node web_bench.mjs [BUILD_FOLDER] [--runs N] [--seconds S] [--level L]
+// Figures of the browser build: size gzip-compressed, bytes a first visit downloads, navigation to
+// the first drawn frame, frames per second of the Game scene as a phone upright and sideways
+// (untouched and while the stack turns), and the CPU the browser spends on the idle main menu
+// beside a paused game. Given several build folders, each figure is measured for each in turn, in
+// the same run, so they compare on a machine shared with other work.
+//   node web_bench.mjs [BUILD_FOLDER ...] [--runs N] [--seconds S] [--level L] [--only NAMES]
+// NAMES: a comma list of size,transfer,first,fps,idle (default: all).
 // Pin the browser to cores with e.g. `taskset -c 0,1 node web_bench.mjs` (Chromium inherits it).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -8,58 +12,196 @@ import { gzipSync } from 'node:zlib';
 import { GamePage, kPhone, launch, serve, sleep } from './page.mjs';
 
 const args = process.argv.slice(2);
+const valued = new Set(['--runs', '--seconds', '--level', '--only']);
 const option = (name, fallback) => {
   const i = args.indexOf(name);
-  return i >= 0 ? Number(args[i + 1]) : fallback;
+  return i >= 0 ? args[i + 1] : fallback;
 };
-const build = resolve(args.find((a, i) => !a.startsWith('--') && (i === 0 || !args[i - 1].startsWith('--'))) || 'build/web');
-const runs = option('--runs', 5), seconds = option('--seconds', 5), level = option('--level', 37);
+const builds = args.filter((a, i) => !a.startsWith('--') && !(i > 0 && valued.has(args[i - 1]))).map((b) => resolve(b));
+if (!builds.length) builds.push(resolve('build/web'));
+const runs = Number(option('--runs', 5)), seconds = Number(option('--seconds', 5)), level = Number(option('--level', 37));
+const only = new Set(option('--only', 'size,transfer,first,fps,idle').split(','));
+const name = (b) => (builds.length > 1 ? `[${b}] ` : '');
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const kib = (n) => `${(n / 1024).toFixed(0)} KiB`;
 
 function files(dir) {
   return readdirSync(dir).flatMap((n) => (statSync(join(dir, n)).isDirectory() ? files(join(dir, n)) : [join(dir, n)]));
 }
-let raw = 0, gz = 0;
-for (const f of files(build)) {
-  const data = readFileSync(f);
-  raw += data.length;
-  gz += gzipSync(data, { level: 9 }).length;
-}
-console.log(`size: ${(raw / 1024).toFixed(0)} KiB, ${(gz / 1024).toFixed(0)} KiB gzip-compressed (budget 2048 KiB)`);
 
-const server = await serve(build, 0);
-const base = `http://127.0.0.1:${server.address().port}/`;
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+// CPU seconds (user + system) of every process below this one: the browser and all its helpers.
+const tick = 100;  // USER_HZ on Linux
+function childCpu() {
+  const parent = new Map(), cpu = new Map();
+  for (const pid of readdirSync('/proc').filter((n) => /^[0-9]+$/.test(n))) {
+    try {
+      const f = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+      parent.set(Number(pid), Number(f[1]));
+      cpu.set(Number(pid), (Number(f[11]) + Number(f[12])) / tick);
+    } catch { /* gone */ }
+  }
+  const below = (pid) => {
+    for (let p = parent.get(pid); p; p = parent.get(p)) if (p === process.pid) return true;
+    return false;
+  };
+  let sum = 0;
+  for (const [pid, s] of cpu) if (below(pid)) sum += s;
+  return sum;
+}
+
+const servers = new Map();
+for (const b of builds) {
+  const server = await serve(b, 0);
+  servers.set(b, { server, base: `http://127.0.0.1:${server.address().port}/` });
+}
+
+if (only.has('size')) {
+  for (const b of builds) {
+    let raw = 0, gz = 0;
+    for (const f of files(b)) {
+      const data = readFileSync(f);
+      raw += data.length;
+      gz += gzipSync(data, { level: 9 }).length;
+    }
+    console.log(`${name(b)}size: ${kib(raw)}, ${kib(gz)} gzip-compressed (budget 2048 KiB)`);
+  }
+}
+
+// A first visit until the service worker holds the build: bytes the host sent, with validators
+// (ETag, Last-Modified) and without, as a plain host serves.
+if (only.has('transfer')) {
+  for (const validators of [true, false]) {
+    for (const b of builds) {
+      const server = await serve(b, 0, { validators });
+      const browser = await launch();
+      const page = await (await browser.newContext(kPhone)).newPage();
+      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      await new GamePage(page).waitReady();
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await sleep(500);
+      console.log(`${name(b)}first visit with the service worker, host ${validators ? 'with' : 'without'} validators: ` +
+                  `${kib(server.bytesSent)} downloaded (build ${kib(files(b).reduce((n, f) => n + statSync(f).size, 0))})`);
+      await browser.close();
+      server.close();
+    }
+  }
+}
 
 // Each run a new browser with a new profile: nothing cached, no service worker, consent scene.
-const first = [];
-for (let i = 0; i < runs; ++i) {
-  const browser = await launch();
-  const page = await (await browser.newContext(kPhone)).newPage();
-  const game = new GamePage(page);
-  await page.goto(`${base}?offline=0`);
-  await game.waitReady();
-  first.push(await page.evaluate(() => window.cubetrioFirstFrameMs));
-  await browser.close();
+if (only.has('first')) {
+  const first = new Map(builds.map((b) => [b, []]));
+  for (let i = 0; i < runs; ++i) {
+    for (const b of builds) {
+      const browser = await launch();
+      const page = await (await browser.newContext(kPhone)).newPage();
+      const game = new GamePage(page);
+      await page.goto(`${servers.get(b).base}?offline=0`);
+      await game.waitReady();
+      first.get(b).push(await page.evaluate(() => window.cubetrioFirstFrameMs));
+      await browser.close();
+    }
+  }
+  for (const b of builds) {
+    const v = first.get(b);
+    console.log(`${name(b)}first frame of the consent scene after navigation: median ${median(v).toFixed(0)} ms ` +
+                `(runs ${v.map((x) => x.toFixed(0)).join(', ')}; budget 1500 ms)`);
+  }
 }
-console.log(`first frame of the consent scene after navigation: median ${median(first).toFixed(0)} ms ` +
-            `(runs ${first.map((v) => v.toFixed(0)).join(', ')}; budget 1500 ms)`);
 
-// The Game scene drawn every frame at 1280 x 720, one CSS pixel to a device pixel.
-{
+const upright = { ...kPhone, viewport: { width: 390, height: 844 } };
+const sideways = kPhone;
+const gameUrl = (b) => `${servers.get(b).base}?offline=0&store=bench&scene=Game&set=PRIVACY:1,SelectedLevel:${level}&setString=Difficulty:Easy`;
+
+// Frames per second the page runs (and draws) in the Game scene: untouched, untouched but drawn
+// every frame (bench=1: what a busy screen costs), or with the stack turned by one swipe after
+// another.
+async function gameFps(b, device, mode) {
+  const turned = mode === 'turned';
   const browser = await launch();
-  const page = await (await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 })).newPage();
+  const page = await (await browser.newContext(device)).newPage();
   const game = new GamePage(page);
-  await page.goto(`${base}?offline=0&store=bench&bench=1&scene=Game&set=PRIVACY:1,SelectedLevel:${level}&setString=Difficulty:Easy`);
+  await page.goto(gameUrl(b) + (mode === 'drawn every frame' ? '&bench=1' : ''));
   await game.waitReady();
-  await sleep(2000);
+  await game.waitScene('Game');
+  await sleep(2500);
+  const m = await game.metrics();
+  const y = m.top + m.cssHeight * 0.45;
+  let swiping = turned;
+  const swipes = (async () => {
+    for (let i = 0; swiping; ++i) {
+      const l = { x: m.left + m.cssWidth * 0.3, y }, r = { x: m.left + m.cssWidth * 0.7, y };
+      await game.swipe(i % 2 ? r : l, i % 2 ? l : r, 6);
+    }
+  })();
+  await sleep(turned ? 500 : 0);
   const a = await game.stats(), t0 = Date.now();
   await sleep(seconds * 1000);
-  const b = await game.stats(), t1 = Date.now();
-  const s = await game.state();
-  const cubes = s.objects.filter((o) => o.path.startsWith('MainObject/')).length;
-  const fps = ((b.presented - a.presented) * 1000) / (t1 - t0);
-  console.log(`Game scene, level ${level} (${cubes} stack cubes), 1280x720, drawn every frame: ${fps.toFixed(1)} frames/s ` +
-              `(${b.frames - a.frames} engine frames in ${((t1 - t0) / 1000).toFixed(1)} s; target 60)`);
+  const z = await game.stats(), t1 = Date.now();
+  swiping = false;
+  await swipes;
   await browser.close();
+  const per = (k) => ((z[k] - a[k]) * 1000) / (t1 - t0);
+  const ratio = z.ratio ? `, drawn at ${z.ratio.toFixed(2)}x (${z.budgetPixels / 1e6} Mpx budget)` : `, ${m.width}x${m.height}`;
+  return `${per('frames').toFixed(1)} frames/s, ${per('presented').toFixed(1)} drawn/s${ratio}`;
 }
-server.close();
+
+if (only.has('fps')) {
+  for (const [label, device] of [['390x844@3x upright', upright], ['844x390@3x sideways', sideways]]) {
+    for (const mode of ['untouched', 'drawn every frame', 'turned']) {
+      for (const b of builds) {
+        console.log(`${name(b)}Game scene, level ${level}, ${label}, ${mode}: ${await gameFps(b, device, mode)}`);
+      }
+    }
+  }
+}
+
+// CPU of all the browser's processes over `seconds` on a still screen.
+async function idleCpu(b, screen) {
+  const browser = await launch();
+  const page = await (await browser.newContext(upright)).newPage();
+  const game = new GamePage(page);
+  if (screen === 'menu') {
+    await page.goto(`${servers.get(b).base}?offline=0&store=bench&scene=MainMenu&set=PRIVACY:1`);
+    await game.waitReady();
+    await game.waitScene('MainMenu');
+  } else {
+    await page.goto(gameUrl(b));
+    await game.waitReady();
+    await game.waitScene('Game');
+    await sleep(1000);
+    await page.keyboard.down('Escape');
+    await sleep(100);
+    await page.keyboard.up('Escape');
+  }
+  await sleep(2000);
+  const a = childCpu(), s0 = await game.stats(), t0 = Date.now();
+  await sleep(seconds * 1000);
+  const z = childCpu(), s1 = await game.stats(), t1 = Date.now();
+  const state = (await game.state()).statics['GameLoop.gameState'];
+  await browser.close();
+  const drawn = ((s1.presented - s0.presented) * 1000) / (t1 - t0);
+  return { cores: (z - a) / ((t1 - t0) / 1000), drawn, state };
+}
+
+if (only.has('idle')) {
+  const cpu = new Map();
+  for (let i = 0; i < Math.max(1, Math.min(runs, 3)); ++i) {
+    for (const b of builds) {
+      for (const screen of ['menu', 'paused']) {
+        const key = `${b}|${screen}`;
+        if (!cpu.has(key)) cpu.set(key, []);
+        cpu.get(key).push(await idleCpu(b, screen));
+      }
+    }
+  }
+  for (const b of builds) {
+    for (const screen of ['menu', 'paused']) {
+      const v = cpu.get(`${b}|${screen}`);
+      const label = screen === 'menu' ? 'idle main menu' : `paused game (${v[0].state})`;
+      console.log(`${name(b)}${label}, 390x844@3x, ${seconds} s: browser processes ${median(v.map((x) => x.cores)).toFixed(2)} cores ` +
+                  `(runs ${v.map((x) => x.cores.toFixed(2)).join(', ')}), ${median(v.map((x) => x.drawn)).toFixed(1)} frames drawn/s`);
+    }
+  }
+}
+
+for (const { server } of servers.values()) server.close();

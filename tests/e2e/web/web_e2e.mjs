@@ -1,7 +1,9 @@
-// The browser build end to end on a touch phone: consent to a match, swipe, pinch, reload, hide.
+// The browser build end to end on a touch phone: consent to a match, swipe, pinch, reload, hide,
+// and the phone manners (full screen, vibrations, the install offer, the pixel budget, caching).
 //   node web_e2e.mjs BUILD_FOLDER [ARTIFACT_FOLDER]
 // Each step is checked through the page's state interface; screenshots go to ARTIFACT_FOLDER.
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, statSync, writeFileSync } from 'node:fs';
+import { readdir } from 'node:fs/promises';
 import { join, resolve } from 'node:path';
 import { GamePage, kPhone, launch, serve, sleep } from './page.mjs';
 
@@ -39,8 +41,20 @@ const server = await serve(build, 0);
 const base = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launch();
 const context = await browser.newContext(kPhone);
+// The page's calls to the vibrator and for full screen, recorded (the real ones still run).
+await context.addInitScript(() => {
+  window.cubetrioTest = { vibrations: [], fullscreenAsks: 0 };
+  const vibrate = navigator.vibrate ? navigator.vibrate.bind(navigator) : null;
+  navigator.vibrate = (ms) => { window.cubetrioTest.vibrations.push(ms); return vibrate ? vibrate(ms) : true; };
+  const ask = Element.prototype.requestFullscreen;
+  Element.prototype.requestFullscreen = function (...a) {
+    window.cubetrioTest.fullscreenAsks++;
+    return ask ? ask.apply(this, a) : Promise.reject(new Error('no full screen'));
+  };
+});
 const page = await context.newPage();
 const game = new GamePage(page);
+const recorded = () => page.evaluate(() => window.cubetrioTest);
 const shot = (name) => page.screenshot({ path: join(out, `${name}.png`) });
 const figures = {};
 let beforeReload = null;
@@ -52,11 +66,15 @@ try {
     figures.firstFrameMs = await page.evaluate(() => window.cubetrioFirstFrameMs);
     const s = await game.waitScene('Consent');
     const m = await game.metrics();
-    check(m.width === Math.round(m.cssWidth * kPhone.deviceScaleFactor), `canvas ${m.width} px for ${m.cssWidth} CSS px`);
+    // About a megapixel at most, never more pixels than the device has, scaled up to fill the page.
+    const ratio = m.width / m.cssWidth;
+    check(m.width * m.height <= 1.01e6 && ratio <= kPhone.deviceScaleFactor + 1e-6 && ratio >= 1,
+          `canvas ${m.width}x${m.height} px for ${m.cssWidth}x${m.cssHeight} CSS px`);
+    check(Math.abs(m.height / m.cssHeight - ratio) < 0.01, `canvas ${m.width}x${m.height} is not the page's shape`);
     check(s.objects.some((o) => o.name === 'IAccept'), 'no IAccept on the consent scene');
     await sleep(400);
     await shot('01-consent');
-    return `first frame ${figures.firstFrameMs.toFixed(0)} ms, canvas ${m.width}x${m.height}`;
+    return `first frame ${figures.firstFrameMs.toFixed(0)} ms, canvas ${m.width}x${m.height} at ${ratio.toFixed(2)}x`;
   });
 
   await step('the privacy policy link opens in a new tab', async () => {
@@ -78,9 +96,12 @@ try {
     await game.tap('IAccept');
     const sound = (await game.stats()).sound;
     check(sound === 'running', `sound ${sound} after the first tap`);
+    // A phone browser is asked for full screen on the first tap, and only then.
+    check((await recorded()).fullscreenAsks === 1, `full screen asked ${(await recorded()).fullscreenAsks} times`);
     await game.tap('ContinueButton');
     await game.waitScene('Language');
     check((await game.store()).PRIVACY === 1, 'PRIVACY not stored');
+    check((await recorded()).fullscreenAsks === 1, 'full screen asked again after the first tap');
     await sleep(300);
     await shot('02-language');
     // The language scene asks the screen to stay on.
@@ -108,6 +129,39 @@ try {
     await game.waitScene('MainMenu');
     await sleep(300);
     await shot('03-main-menu');
+    // Once its cube has eased into place, the still menu redraws its pulse's region alone, at the
+    // still rate.
+    let drawn = 0, frames = 0, partial = 0;
+    for (const end = Date.now() + 10000; Date.now() < end;) {
+      const a = await game.stats();
+      await sleep(1000);
+      const b = await game.stats();
+      [drawn, frames, partial] = [b.presented - a.presented, b.frames - a.frames, b.partial - a.partial];
+      if (drawn > 0 && drawn * 2 < frames) break;
+    }
+    check(drawn > 0 && drawn * 2 < frames, `idle menu drew ${drawn} of ${frames} frames`);
+    check(partial === drawn, `idle menu redrew the whole screen ${drawn - partial} times`);
+    // The browser's install offer brings our Install button; a tap shows the browser's dialog,
+    // and once installed the button goes.
+    const art = async () => (await game.state()).objects.some((o) => o.name === 'InstallArt' && o.active);
+    check(!(await art()), 'an Install button with nothing offered');
+    await page.evaluate(() => {
+      const e = new Event('beforeinstallprompt', { cancelable: true });
+      window.cubetrioTest.prompts = 0;
+      e.prompt = () => { window.cubetrioTest.prompts++; return Promise.resolve(); };
+      e.userChoice = Promise.resolve({ outcome: 'accepted' });
+      window.dispatchEvent(e);
+      window.cubetrioTest.offerHeld = e.defaultPrevented;
+    });
+    await sleep(200);
+    check(await art(), 'no Install button while the browser offers installation');
+    check((await recorded()).offerHeld, "the browser's own install bar was not held back");
+    await game.tap('InstallButton');
+    check((await recorded()).prompts === 1, `install prompts ${(await recorded()).prompts}`);
+    await page.evaluate(() => window.dispatchEvent(new Event('appinstalled')));
+    await sleep(200);
+    check(!(await art()), 'the Install button stayed after installing');
+    check((await game.state()).statics['MenuLoop.mainMenuState'] === 'IDLE', 'the Install tap changed the menu');
     await game.tap('NewGamePlate');
     for (const name of ['NewGameYesButton', 'DifficultyEasyButton']) {
       try {
@@ -156,6 +210,7 @@ try {
     const before = statics(s, 'GameLoop.score');
     const count = s.objects.filter((o) => o.path.startsWith('MainObject/')).length;
     const picked = [];
+    const buzzed = (await recorded()).vibrations.length;
     for (const cube of triple.slice(0, 3)) {
       await game.tapAt(await game.toPage(cube.screen));
       const t = await game.state();
@@ -167,6 +222,9 @@ try {
           `score ${before} -> ${statics(after, 'GameLoop.score')}; selection after each tap ${picked.join(' ')}`);
     const left = after.objects.filter((o) => o.path.startsWith('MainObject/')).length;
     check(left === count - 3, `stack cubes ${count} -> ${left}`);
+    // Two short ticks for the picks, a longer buzz for the match (Sounds is on).
+    const buzzes = (await recorded()).vibrations.slice(buzzed);
+    check(buzzes.length === 3 && buzzes[2] > buzzes[0], `vibrations ${JSON.stringify(buzzes)}`);
     await shot('07-match');
     return `${triple[0].name.split('-clone-')[0]}, score ${before} -> ${statics(after, 'GameLoop.score')}`;
   });
@@ -259,6 +317,35 @@ try {
     const cache = await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('cubetrio-')));
     check(cache.length === 1, `caches ${cache}`);
     return `${cache[0]}, scene ${(await game.state()).scene}`;
+  });
+
+  await step('the host sends validators and the service worker downloads nothing twice', async () => {
+    const url = `${base}cubetrio.wasm`;
+    const first = await fetch(url);
+    const etag = first.headers.get('etag'), modified = first.headers.get('last-modified');
+    check(etag && modified, `ETag ${etag}, Last-Modified ${modified}`);
+    await first.arrayBuffer();
+    for (const [name, value] of [['If-None-Match', etag], ['If-Modified-Since', modified]]) {
+      const again = await fetch(url, { headers: { [name]: value } });
+      check(again.status === 304, `${name}: ${again.status}`);
+    }
+    // A host without validators: the worker keeps what the page fetched instead of fetching it again.
+    const plain = await serve(build, 0, { validators: false });
+    const other = await launch();
+    try {
+      const p = await (await other.newContext(kPhone)).newPage();
+      await p.goto(`http://127.0.0.1:${plain.address().port}/`);
+      await new GamePage(p).waitReady();
+      await p.evaluate(() => navigator.serviceWorker.ready);
+      await sleep(500);
+      const size = (await readdir(build, { recursive: true, withFileTypes: true }))
+        .filter((d) => d.isFile()).reduce((n, d) => n + statSync(join(d.parentPath ?? d.path, d.name)).size, 0);
+      check(plain.bytesSent < size * 1.2, `${plain.bytesSent} bytes sent for a ${size}-byte build`);
+      return `${(plain.bytesSent / 1024).toFixed(0)} KiB sent for a ${(size / 1024).toFixed(0)} KiB build`;
+    } finally {
+      await other.close();
+      plain.close();
+    }
   });
 
   await step('hiding the page pauses play', async () => {

@@ -23,6 +23,7 @@ FrameHooks WebFrame::hooks(std::function<void(Engine&)> betweenFrames) {
   h.mustDraw = [this](Engine&) { return damaged_; };
   h.present = [this](Engine&, std::string&) {
     damaged_ = false;
+    presentedNow_ = true;
     if (++stats_.presented == 1) {
       stats_.firstPresentMs = page_.nowMs();
       if (page_.firstPresent) page_.firstPresent(stats_.firstPresentMs);
@@ -50,8 +51,10 @@ bool WebFrame::frame() {
   }
   lastMs_ = now;
   if (page_.fitCanvas) page_.fitCanvas();
+  presentedNow_ = false;
   bool go = loop_.runFrame(dt);
   stats_.frames = loop_.frame();
+  if (page_.frameDone) page_.frameDone(dt * 1000.0, presentedNow_);
   return go;
 }
 

@@ -28,6 +28,8 @@ class WebFrame {
     std::function<double()> nowMs;
     std::function<void()> fitCanvas;
     std::function<void(double ms)> firstPresent;
+    // After each frame: the step it ran (milliseconds) and whether it presented a frame.
+    std::function<void(double ms, bool presented)> frameDone;
   };
   struct Run {
     ScriptPlayer* script = nullptr;
@@ -56,6 +58,7 @@ class WebFrame {
   bool damaged_ = true;
   bool hidden_ = false;
   bool wasHidden_ = false;
+  bool presentedNow_ = false;
 };
 
 }  // namespace eng

@@ -38,6 +38,20 @@ EM_JS(void, cubetrio_page_closed, (), {
   if (Module.cubetrioClosed) Module.cubetrioClosed();
 });
 EM_JS(double, cubetrio_page_now, (), { return performance.now(); });
+// The page's fixed pixel budget: -1 for none, 0 for the device's own ratio, else pixels.
+EM_JS(double, cubetrio_page_pixel_budget, (), {
+  var b = Module.cubetrioPixelBudget;
+  return typeof b === 'number' && b >= 0 ? b : -1;
+});
+EM_JS(void, cubetrio_page_vibrate, (int ms), {
+  if (Module.cubetrioVibrate) Module.cubetrioVibrate(ms);
+});
+EM_JS(int, cubetrio_page_install_offered, (), {
+  return Module.cubetrioInstallOffered && Module.cubetrioInstallOffered() ? 1 : 0;
+});
+EM_JS(void, cubetrio_page_install, (), {
+  if (Module.cubetrioInstall) Module.cubetrioInstall();
+});
 // "running", "suspended" or "none": the state of the page's sound (the OpenAL context's).
 EM_JS(int, cubetrio_page_sound_state, (), {
   var ctx = typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
@@ -68,6 +82,35 @@ class WebHooks final : public PlatformHooks {
   std::function<void()> quit_;
 };
 
+// The phone's vibrator, where the browser lets the page use it.
+class WebHaptics final : public Haptics {
+ public:
+  void vibrate(int ms) override {
+    if (ms > 0 && ms <= kMaxMs) cubetrio_page_vibrate(ms);
+  }
+};
+
+// The browser's install offer as the page caught it (beforeinstallprompt, appinstalled). The
+// offer is read once a frame, so the game's every-frame question costs no call into the page.
+class WebAppInstall final : public AppInstall {
+ public:
+  bool offered() const override { return offered_; }
+  void prompt() override {
+    if (offered_) cubetrio_page_install();
+  }
+  void refresh() { offered_ = cubetrio_page_install_offered() != 0; }
+
+ private:
+  bool offered_ = false;
+};
+
+WebAppInstall gInstall;
+
+PixelBudget pageBudget() {
+  const double fixed = cubetrio_page_pixel_budget();
+  return PixelBudget(fixed == 0 ? 1e12 : fixed);
+}
+
 TouchPhase phaseOf(int type) {
   switch (type) {
     case EMSCRIPTEN_EVENT_TOUCHSTART:
@@ -87,7 +130,7 @@ void showStartFailure(const std::string& line) {
   cubetrio_page_failed(line.c_str());
 }
 
-WebPage::WebPage(Engine& engine) : engine_(engine), input_(engine.input()) {}
+WebPage::WebPage(Engine& engine) : engine_(engine), input_(engine.input()), budget_(pageBudget()) {}
 
 bool WebPage::open(std::string& error) {
   if (!glfwInit()) {
@@ -104,7 +147,7 @@ bool WebPage::open(std::string& error) {
   glfwWindowHint(GLFW_SAMPLES, 4);
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-  double ratio = emscripten_get_device_pixel_ratio();
+  double ratio = budget_.ratio(cssW, cssH, emscripten_get_device_pixel_ratio());
   int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
   int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
   window_ = glfwCreateWindow(w, h, "cubetrio", nullptr, nullptr);
@@ -140,7 +183,11 @@ void WebPage::fitCanvas() {
   resized_ = false;
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-  double ratio = emscripten_get_device_pixel_ratio();
+  const double device = emscripten_get_device_pixel_ratio();
+  fullPixels_ = cssW * cssH * device * device;
+  double ratio = budget_.ratio(cssW, cssH, device);
+  pageStats_.ratio = ratio;
+  pageStats_.budgetPixels = budget_.pixels();
   int w = static_cast<int>(std::lround(cssW * ratio));
   int h = static_cast<int>(std::lround(cssH * ratio));
   if (w <= 0 || h <= 0) return;
@@ -199,9 +246,19 @@ void WebPage::run(GlesRenderer& renderer, Loop loop) {
   page.nowMs = [] { return cubetrio_page_now(); };
   page.fitCanvas = [this] { fitCanvas(); };
   page.firstPresent = [](double ms) { cubetrio_page_first_frame(ms); };
+  // Frames drawn one after another tell whether the canvas holds too many pixels for this
+  // device, or could hold more.
+  page.frameDone = [this, &renderer](double ms, bool presented) {
+    if (presented && renderer.stats().partial) ++pageStats_.partial;
+    if (budget_.frame(ms, presented, fullPixels_)) resized_ = true;
+  };
   frame_ = std::make_unique<WebFrame>(engine_, renderer, std::move(loop.frame), std::move(page));
   static WebHooks hooks([this] { showClosingScreen(); });
+  static WebHaptics haptics;
   engine_.services().setHooks(&hooks);
+  engine_.services().setHaptics(&haptics);
+  gInstall.refresh();
+  engine_.services().setAppInstall(&gInstall);
   frame_->setHidden(hidden_);
   emscripten_set_main_loop_arg(frameThunk, this, 0, 1);
   __builtin_unreachable();
@@ -210,6 +267,7 @@ void WebPage::run(GlesRenderer& renderer, Loop loop) {
 void WebPage::frameThunk(void* self) {
   auto* page = static_cast<WebPage*>(self);
   if (page->closed_) return;
+  gInstall.refresh();
   if (!page->frame_->frame() && page->frame_->quitRequested()) page->showClosingScreen();
 }
 
@@ -341,7 +399,10 @@ EMSCRIPTEN_KEEPALIVE const char* cubetrio_frame_stats() {
   if (!page) return "{}";
   const eng::WebRunStats& s = page->stats();
   static const char* const kSound[] = {"none", "running", "suspended"};
+  const eng::WebPage::PageStats& p = page->pageStats();
   text = "{\"frames\":" + std::to_string(s.frames) + ",\"presented\":" + std::to_string(s.presented) +
+         ",\"partial\":" + std::to_string(p.partial) + ",\"ratio\":" + std::to_string(p.ratio) +
+         ",\"budgetPixels\":" + std::to_string(p.budgetPixels) +
          ",\"firstPresentMs\":" + std::to_string(s.firstPresentMs) +
          ",\"hidden\":" + (page->hidden() ? "true" : "false") + ",\"sound\":\"" +
          kSound[cubetrio_page_sound_state()] + "\"}";

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/web/pixel_budget.h"
 #include "engine/platform/web/web_frame.h"
 #include "engine/platform/web/web_input.h"
 
@@ -22,8 +23,10 @@ class ScriptPlayer;
 class WebStoreSink;
 
 // Contract: one page per process. open() makes a WebGL2 context on the page's "#canvas" and sizes
-// its drawing buffer to its CSS size times the device pixel ratio (again whenever the page
-// resizes), so engine.screen() is in device pixels. Touches arrive through the page's touch events
+// its drawing buffer to its CSS size times the ratio its PixelBudget gives (again whenever the
+// page resizes or the budget moves), so engine.screen() is in drawing-buffer pixels and the page
+// scales them up to the canvas's CSS size. The page's Module.cubetrioPixelBudget, when set, fixes
+// the budget (pixels; 0: the device's own ratio). Touches arrive through the page's touch events
 // (each finger its own press; see WebInput), the mouse is finger 0, Escape and the arrow keys are
 // the engine's keys; the first touch end, click or key press also starts the page's sound, which
 // browsers hold back until then.
@@ -51,6 +54,12 @@ class WebPage {
   [[noreturn]] void run(GlesRenderer& renderer, Loop loop);
 
   const WebRunStats& stats() const { return frame_ ? frame_->stats() : noStats_; }
+  struct PageStats {
+    int partial = 0;          // frames drawn that redrew only the changed region
+    double ratio = 0;         // device pixels to a CSS pixel the canvas is drawn at
+    double budgetPixels = 0;  // the pixel budget now
+  };
+  const PageStats& pageStats() const { return pageStats_; }
   bool hidden() const { return hidden_; }
 
  private:
@@ -67,6 +76,8 @@ class WebPage {
 
   Engine& engine_;
   WebInput input_;
+  PixelBudget budget_;
+  PageStats pageStats_;
   GLFWwindow* window_ = nullptr;
   std::unique_ptr<WebFrame> frame_;
   WebStoreSink* store_ = nullptr;
@@ -76,6 +87,7 @@ class WebPage {
   bool soundUnlocked_ = false;
   bool closed_ = false;
   int fbWidth_ = 0, fbHeight_ = 0;
+  double fullPixels_ = 0;  // the canvas's pixels at the device's own ratio
 };
 
 // Replaces the loading screen with a one-line reason the game cannot start.

@@ -1,4 +1,5 @@
-// Runs before main(): the persistent folder from IndexedDB, the tab lock, its copy-back, and the screen wake lock.
+// Runs before main(): the persistent folder from IndexedDB, the tab lock, its copy-back, the screen
+// wake lock, and the phone manners: full screen on the first tap, vibrations, the install offer.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   FS.mkdir('/persist');
@@ -123,4 +124,53 @@ Module['preRun'].push(function () {
   document.addEventListener('visibilitychange', apply);
   Module.cubetrioKeepAwake = function (on) { wanted = on; apply(); };
   Module.cubetrioAwake = function () { return lock !== null; };
+})();
+
+(function () {
+  // A phone browser gives the whole screen on the first tap (a gesture is needed to ask); an
+  // installed game already has it, and a desktop browser's window is the player's business.
+  var standalone = window.matchMedia && (matchMedia('(display-mode: fullscreen)').matches ||
+                                         matchMedia('(display-mode: standalone)').matches);
+  var phone = window.matchMedia && matchMedia('(pointer: coarse)').matches;
+  function firstTap() {
+    window.removeEventListener('touchend', firstTap, true);
+    var root = document.documentElement;
+    if (!document.fullscreenEnabled || document.fullscreenElement || !root.requestFullscreen) return;
+    try {
+      var asked = root.requestFullscreen({ navigationUI: 'hide' });
+      if (asked && asked.catch) asked.catch(function () { /* refused: the game plays in the tab */ });
+    } catch (e) { /* not allowed here */ }
+  }
+  if (phone && !standalone) window.addEventListener('touchend', firstTap, true);
+
+  Module.cubetrioVibrate = function (ms) {
+    if (typeof navigator.vibrate !== 'function') return;
+    try { navigator.vibrate(ms); } catch (e) { /* a browser may refuse before the first tap */ }
+  };
+
+  // The browser's install offer is held back for the game's own Install button.
+  var offer = null;
+  window.addEventListener('beforeinstallprompt', function (e) {
+    e.preventDefault();
+    offer = e;
+  });
+  window.addEventListener('appinstalled', function () { offer = null; });
+  Module.cubetrioInstallOffered = function () { return offer !== null; };
+  Module.cubetrioInstall = function () {
+    var e = offer;
+    if (!e) return;
+    // An offer is good for one prompt; a declined one may come again.
+    offer = null;
+    try {
+      e.prompt();
+    } catch (err) {
+      offer = e;
+      return;
+    }
+    if (e.userChoice && e.userChoice.then) {
+      e.userChoice.then(function (choice) {
+        if (choice && choice.outcome !== 'accepted') console.log('cubetrio: install declined');
+      }, function () {});
+    }
+  };
 })();

@@ -297,9 +297,11 @@ void GlesRenderer::release() {
   glDeleteBuffers(8, bufs);
   GLuint texs[2] = {cubeTex_, spriteTex_};
   glDeleteTextures(2, texs);
+  if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
   if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
-  GLuint rbs[2] = {msColor_, msDepth_};
-  glDeleteRenderbuffers(2, rbs);
+  GLuint rbs[4] = {frameColor_, frameDepth_, msColor_, msDepth_};
+  glDeleteRenderbuffers(4, rbs);
+  frameFbo_ = frameColor_ = frameDepth_ = 0;
   msFbo_ = msColor_ = msDepth_ = 0;
   cubeProg_ = spriteProg_ = backdropProg_ = 0;
 }
@@ -450,7 +452,48 @@ bool GlesRenderer::gather(const Engine& engine) {
   const Time& t = engine.time();
   if (sceneFade_ && t.totalTime - t.sceneTime > 0.05)
     addSceneFade(t.sceneTime, builder_.atlas().white, next_);
-  return !drawnOnce_ || !next_.sameAs(shown_);
+  const float dt = engine.time().frameTime;
+  sinceShown_ += dt;
+  sinceLarge_ += dt;
+  region_ = drawnOnce_ ? next_.changedRegion(shown_) : Damage::whole(next_.width, next_.height);
+  if (region_.empty()) return false;
+  const long screen = static_cast<long>(next_.width) * next_.height;
+  const bool small = static_cast<float>(region_.area()) <= kSmallShare * static_cast<float>(screen);
+  if (!small || engine.input().touchCount() > 0) sinceLarge_ = 0;
+  // Half a frame of slack, so a 60 Hz clock shows every fourth frame rather than every fifth.
+  if (small && sinceLarge_ >= kStillSeconds && sinceShown_ + 0.5f * dt < 1.0f / kStillRateHz) {
+    ++stats_.held;
+    return false;
+  }
+  return true;
+}
+
+bool GlesRenderer::fitFrameBuffer(int width, int height) {
+  if (noFrameBuffer_) return false;
+  if (frameFbo_ && width == frameWidth_ && height == frameHeight_) return true;
+  frameValid_ = false;
+  if (!frameFbo_) {
+    glGenFramebuffers(1, &frameFbo_);
+    glGenRenderbuffers(1, &frameColor_);
+    glGenRenderbuffers(1, &frameDepth_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    noFrameBuffer_ = true;
+    return false;
+  }
+  frameWidth_ = width;
+  frameHeight_ = height;
+  return true;
 }
 
 // Blended, depth-tested but not depth-writing sprites; the scene's sprites and the overlay share it.
@@ -515,8 +558,52 @@ bool GlesRenderer::bindMultisampled(int w, int h) {
 void GlesRenderer::draw() {
   const FrameDraw& f = next_;
   stats_ = {};
+  const Damage whole = Damage::whole(f.width, f.height);
+  // The frame is kept between frames in the multisampled buffer, when there is one, else in a
+  // buffer of its own; a scissored redraw there costs the changed pixels and a copy of the frame.
+  // A large change is drawn whole, as is any frame whose predecessor the buffer does not hold.
   const bool multisampled = bindMultisampled(f.width, f.height);
+  const bool cached = multisampled || (f.width > 0 && f.height > 0 && fitFrameBuffer(f.width, f.height));
+  const unsigned target = multisampled ? msFbo_ : (cached ? frameFbo_ : 0);
+  const bool holdsLast =
+      frameValid_ && keptTarget_ == target && keptWidth_ == f.width && keptHeight_ == f.height;
+  const bool partial = cached && holdsLast && drawnOnce_ && !region_.empty() &&
+                       static_cast<float>(region_.area()) <= kPartialShare * static_cast<float>(whole.area());
+  const Damage& d = partial ? region_ : whole;
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, f.width, f.height);
+  if (partial) {
+    glEnable(GL_SCISSOR_TEST);
+    for (int i = 0; i < d.count(); ++i) {
+      const PixelRect& r = d.rect(i);
+      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+      drawPasses(f, i == 0);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    drawPasses(f, true);
+  }
+  stats_.partial = partial;
+  stats_.redrawnPixels = d.area();
+  if (cached) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Reads (screenshots) come from the kept frame, which a present leaves as it is; a
+    // multisampled one cannot be read, and its resolved copy in the default buffer is.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled ? 0 : frameFbo_);
+  }
+  frameValid_ = cached;
+  keptTarget_ = target;
+  keptWidth_ = f.width;
+  keptHeight_ = f.height;
+  std::swap(next_, shown_);
+  drawnOnce_ = true;
+  region_ = {};
+  sinceShown_ = 0;
+}
+
+void GlesRenderer::drawPasses(const FrameDraw& f, bool uploadInstances) {
   glDepthMask(GL_TRUE);
   glClearColor(f.clear.r, f.clear.g, f.clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -539,7 +626,7 @@ void GlesRenderer::draw() {
       glDisable(GL_CULL_FACE);
       glBindVertexArray(backgroundVao_);
       glBindBuffer(GL_ARRAY_BUFFER, backgroundInstance_);
-      glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(SpriteInstance), &f.background);
+      if (uploadInstances) glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(SpriteInstance), &f.background);
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
       ++stats_.drawCalls;
     }
@@ -560,7 +647,8 @@ void GlesRenderer::draw() {
       glUniform3f(cubeEye_, f.eye.x, f.eye.y, f.eye.z);
       glUniform1i(cubeAtlas_, 1);
       glBindVertexArray(cubeVao_);
-      upload(cubeInstances_, cubeCapacity_, f.cubes.data(), f.cubes.size() * sizeof(CubeInstance));
+      if (uploadInstances)
+        upload(cubeInstances_, cubeCapacity_, f.cubes.data(), f.cubes.size() * sizeof(CubeInstance));
       glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr,
                               static_cast<GLsizei>(f.cubes.size()));
       ++stats_.drawCalls;
@@ -592,7 +680,9 @@ void GlesRenderer::draw() {
     if (!f.sprites.empty()) {
       useSpritePass(f.viewProjection);
       glBindVertexArray(spriteVao_);
-      upload(spriteInstances_, spriteCapacity_, f.sprites.data(), f.sprites.size() * sizeof(SpriteInstance));
+      if (uploadInstances)
+        upload(spriteInstances_, spriteCapacity_, f.sprites.data(),
+               f.sprites.size() * sizeof(SpriteInstance));
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(f.sprites.size()));
       ++stats_.drawCalls;
       stats_.sprites = static_cast<int>(f.sprites.size());
@@ -615,21 +705,15 @@ void GlesRenderer::draw() {
     glBindTexture(GL_TEXTURE_2D, spriteTex_);
     useSpritePass(pixels);
     glBindVertexArray(overlayVao_);
-    upload(overlayInstances_, overlayCapacity_, f.overlay.data(), f.overlay.size() * sizeof(SpriteInstance));
+    if (uploadInstances)
+      upload(overlayInstances_, overlayCapacity_, f.overlay.data(),
+             f.overlay.size() * sizeof(SpriteInstance));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(f.overlay.size()));
     ++stats_.drawCalls;
     stats_.overlaySprites = static_cast<int>(f.overlay.size());
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
   }
-  if (multisampled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
-  std::swap(next_, shown_);
-  drawnOnce_ = true;
 }
 
 bool GlesRenderer::readPixels(Image& out) {

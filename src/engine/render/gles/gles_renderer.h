@@ -15,8 +15,11 @@ namespace eng {
 
 // Contract: every call needs the GLES 3 context it was initialised in to be current. The assets
 // outlive the renderer; when their revision moves they are uploaded again before the next frame.
-// A frame is: gather() (CPU, allocation-free once warm) then draw() into the bound default
-// framebuffer at the engine's screen size. The platform presents.
+// A frame is: gather() (CPU, allocation-free once warm) then draw() at the engine's screen size;
+// drawFrame() does both. The platform presents. The renderer keeps the frame on screen in a buffer
+// of its own and redraws only the part gather() found changed (the whole frame when most of it
+// changed), then copies the whole frame into the default framebuffer, which after a present may
+// hold anything.
 class GlesRenderer final : public RenderBackend {
  public:
   struct Stats {
@@ -24,6 +27,9 @@ class GlesRenderer final : public RenderBackend {
     int cubes = 0;
     int sprites = 0;
     int overlaySprites = 0;
+    long redrawnPixels = 0;  // the last draw()'s redrawn area; the whole screen's when not partial
+    bool partial = false;    // the last draw() redrew only the changed region
+    int held = 0;            // small changes gather() has held back since the last draw()
   };
 
   explicit GlesRenderer(const RenderAssets& assets);
@@ -55,11 +61,30 @@ class GlesRenderer final : public RenderBackend {
   // Writes the frame last drawn (read from the back buffer: call before presenting it).
   bool screenshot(const std::string& path) override;
 
-  // Collects what the main camera sees; true when it differs from the frame drawn last (or none
-  // was drawn yet), so a platform can skip drawing and presenting an unchanged screen.
+  // Collects what the main camera sees; true when a pixel of it differs from the frame drawn last
+  // (or none was drawn yet), so a platform can skip drawing and presenting an unchanged screen.
+  //
+  // A still screen's small motion is paced: while no touch is down and nothing larger than
+  // kSmallShare of the screen has changed for kStillSeconds, a change within kSmallShare is
+  // reported at most kStillRateHz times a second (by the engine's frame clock). What is held back
+  // is not lost: the next frame reported covers it, being compared with the frame on screen.
   bool gather(const Engine& engine) override;
-  // Draws what gather() collected.
+  // Draws what gather() collected: only the changed region when that is small, else all of it
+  // (also when gather() found no change: a caller that draws anyway wants a whole frame).
   void draw() override;
+  // The part of the screen the next draw() would redraw, as gather() found it.
+  const Damage& changedRegion() const { return region_; }
+  // Redraws cover the whole frame when the changed region is above this share of the screen.
+  static constexpr float kPartialShare = 0.5f;
+  // A small pulse on an idle menu looks the same at this rate as at the display's, and each
+  // present moves the whole frame (a software compositor's cost, and the battery's), however
+  // little of it was redrawn. "Small" takes in the main menu's pulsing button with the tail of its
+  // cube's easing turn (about 9 % of a 16:9 screen together), whose last seconds move by less than
+  // a pixel a frame.
+  static constexpr float kSmallShare = 0.12f;
+  static constexpr float kStillSeconds = 1.5f;
+  static constexpr float kStillRateHz = 15;
+
   // Draws the ad and review cards over every frame gathered from now on (null: none). The caller
   // keeps `overlay` alive and refreshes it between frames, e.g. `overlay = host.overlay()` after
   // AdReviewHost::pump(); a change to it makes the next gather() report a changed screen.
@@ -80,6 +105,12 @@ class GlesRenderer final : public RenderBackend {
  private:
   void uploadAssets();
   void useSpritePass(const Mat4& viewProjection);
+  // The frame's passes into the bound framebuffer (within the scissor, when on); instances are
+  // uploaded only when asked, so the rectangles of one frame share one upload.
+  void drawPasses(const FrameDraw& f, bool uploadInstances);
+  // Sizes the frame buffer to the screen; false when this GL cannot make one (then frames are
+  // drawn whole, straight into the default framebuffer).
+  bool fitFrameBuffer(int width, int height);
   // Binds the multisampled buffer for a frame of w x h (made or resized as needed); false when
   // multisampling is off or the GL refuses the buffer, and the frame goes to the default one.
   bool bindMultisampled(int w, int h);
@@ -92,6 +123,15 @@ class GlesRenderer final : public RenderBackend {
   bool sceneFade_ = false;
   FrameDraw next_, shown_;
   bool drawnOnce_ = false;
+  Damage region_;
+  float sinceShown_ = 0, sinceLarge_ = 0;  // seconds since a draw, and since a large change or touch
+  // The frame on screen: colour and depth, kept between frames for partial redraws.
+  unsigned frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
+  int frameWidth_ = 0, frameHeight_ = 0;
+  bool frameValid_ = false;  // the kept buffer (keptTarget_, at keptWidth_ x keptHeight_) holds shown_
+  unsigned keptTarget_ = 0;
+  int keptWidth_ = 0, keptHeight_ = 0;
+  bool noFrameBuffer_ = false;
   uint64_t uploadedRevision_ = 0, uploadedImages_ = 0, uploadedCubes_ = 0;
   uint64_t uploadedFonts_[RenderAssets::kMaxFonts] = {};
   Stats stats_;

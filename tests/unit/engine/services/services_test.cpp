@@ -122,6 +122,39 @@ TEST(Services, PassRequestsToThePlatform) {
   EXPECT_EQ(hooks.links, (std::vector<std::string>{"https://x.example.org/"}));
 }
 
+// Without a platform's vibrator or install offer, the stand-ins answer; a platform's replaces
+// them, and null brings them back.
+TEST(Services, HapticsAndInstallFallBackToTheirStandIns) {
+  struct Buzzer : eng::Haptics {
+    void vibrate(int ms) override { got.push_back(ms); }
+    std::vector<int> got;
+  } buzzer;
+  eng::Services s;
+  s.haptics().vibrate(12);
+  s.haptics().vibrate(0);
+  s.haptics().vibrate(eng::Haptics::kMaxMs + 1);
+  EXPECT_EQ(s.standInHaptics().count(), 1) << "a pulse of 0 or over the limit is no pulse";
+  EXPECT_EQ(s.standInHaptics().lastMs(), 12);
+  s.setHaptics(&buzzer);
+  s.haptics().vibrate(40);
+  EXPECT_EQ(buzzer.got, (std::vector<int>{40}));
+  EXPECT_EQ(s.standInHaptics().count(), 1);
+  s.setHaptics(nullptr);
+  s.haptics().vibrate(30);
+  EXPECT_EQ(s.standInHaptics().count(), 2);
+
+  eng::StandInAppInstall& offer = s.standInAppInstall();
+  EXPECT_FALSE(s.appInstall().offered());
+  s.appInstall().prompt();
+  EXPECT_EQ(offer.prompts(), 0) << "no prompt while nothing is offered";
+  offer.offer();
+  EXPECT_TRUE(s.appInstall().offered());
+  s.appInstall().prompt();
+  EXPECT_EQ(offer.prompts(), 1);
+  offer.accept();
+  EXPECT_FALSE(s.appInstall().offered());
+}
+
 TEST(DebugLog, KeepsRecentLinesWithinABound) {
   eng::DebugLog log;
   for (int i = 0; i < 10000; ++i) log.write("line " + std::to_string(i));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <map>
 #include <sstream>
 #include <string>
@@ -113,6 +115,73 @@ TEST(HeightMap, EveryEntryCountsTheCubesOfItsColumn) {
       }
     EXPECT_EQ(total, kExpectedCubes[level]) << "level " << level;
   }
+}
+
+// The 48 ways of turning and mirroring the grid onto itself: a permutation of the axes, then a
+// mirror or not along each.
+using Cells = std::bitset<216>;
+Cells turned(const Cells& cells, const std::array<int, 3>& axes, int mirrors) {
+  Cells out;
+  for (int i = 0; i < 216; ++i) {
+    if (!cells[i]) continue;
+    const int from[3] = {i % 6, i / 36, i / 6 % 6};  // x, y, z
+    int to[3];
+    for (int a = 0; a < 3; ++a) to[a] = (mirrors >> a & 1) ? 5 - from[axes[a]] : from[axes[a]];
+    out.set(to[1] * 36 + to[2] * 6 + to[0]);
+  }
+  return out;
+}
+std::vector<Cells> allTurns(const Cells& cells) {
+  std::vector<Cells> turns;
+  std::array<int, 3> axes = {0, 1, 2};
+  do {
+    for (int mirrors = 0; mirrors < 8; ++mirrors) turns.push_back(turned(cells, axes, mirrors));
+  } while (std::next_permutation(axes.begin(), axes.end()));
+  return turns;
+}
+// The most cells two shapes share, one of them turned or mirrored as fits best, in per cent of the
+// larger shape's cells.
+int sharedPercent(const Cells& a, const std::vector<Cells>& turnsOfB) {
+  size_t shared = 0;
+  for (const Cells& t : turnsOfB) shared = std::max(shared, (a & t).count());
+  return static_cast<int>(shared * 100 / std::max(a.count(), turnsOfB[0].count()));
+}
+
+// An L of cells in one corner, and the same L stood on end in another corner and mirrored: the
+// measure must see them as one shape, and a copy shifted by a cell (not a turn) as a different one.
+TEST(LevelTable, SharedCellsAreFoundUnderEveryTurnAndMirror) {
+  auto at = [](int x, int y, int z) { return y * 36 + z * 6 + x; };
+  Cells l, stood, shifted;
+  for (auto [x, y, z] : {std::array<int, 3>{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 1}}) {
+    l.set(at(x, y, z));
+    stood.set(at(5 - z, 5 - x, y));  // x -> height from the top, z -> x mirrored, y -> z
+    shifted.set(at(x + 1, y, z));
+  }
+  EXPECT_EQ(allTurns(l).size(), 48u);
+  EXPECT_EQ(sharedPercent(l, allTurns(stood)), 100);
+  EXPECT_EQ(sharedPercent(stood, allTurns(l)), 100);
+  EXPECT_EQ(sharedPercent(l, allTurns(shifted)), 50);  // two of its four cells
+}
+
+// Levels must not be near-copies of one another, whichever way one is turned or mirrored: no pair
+// of played levels shares more than 70 % of the cells of the larger. The levels whose cells are
+// given cell for cell (0, 5 and 12) are exempt among themselves.
+TEST(LevelTable, NoTwoPlayedLevelsShareMoreThan70PercentOfTheirCells) {
+  std::vector<Cells> levels(kPlayedLevels);
+  std::vector<std::vector<Cells>> turns;
+  for (int level = 0; level < kPlayedLevels; ++level) {
+    for (int i = 0; i < 216; ++i) levels[level][i] = levelTable()[level * 216 + i] != 0;
+    turns.push_back(allTurns(levels[level]));
+  }
+  auto fixed = [](int level) { return level == 0 || level == 5 || level == 12; };
+  std::ostringstream alike;
+  for (int a = 0; a < kPlayedLevels; ++a)
+    for (int b = a + 1; b < kPlayedLevels; ++b) {
+      if (fixed(a) && fixed(b)) continue;
+      const int shared = sharedPercent(levels[a], turns[b]);
+      if (shared > 70) alike << " " << a << "&" << b << " (" << shared << " %)";
+    }
+  EXPECT_EQ(alike.str(), "") << "levels alike:" << alike.str();
 }
 
 // A hand-made level laid out so that a swap of x and z, or counting the top layer instead of the cubes,

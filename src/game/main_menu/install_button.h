@@ -1,0 +1,21 @@
+// The main menu's Install button: shown while the platform offers to install the game, and asks it to.
+#pragma once
+#include <string_view>
+
+#include "engine/scene/engine.h"
+
+// Each frame: the artwork (a child group, set in the scene) is active and the collision box
+// enabled exactly while the platform offers installation and no panel is open ("IDLE"), so the
+// button disappears once the game is installed. On release: asks the platform for its dialog.
+class InstallButton : public eng::BehaviourOf<InstallButton> {
+ public:
+  static constexpr std::string_view kName = "InstallButton";
+  eng::Ref art;  // set in the scene
+
+  void onSceneStart() override { show(); }
+  void onFrame() override { show(); }
+  void onPressEnd() override;
+
+ private:
+  void show();
+};
