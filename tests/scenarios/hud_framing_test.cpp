@@ -103,5 +103,17 @@ INSTANTIATE_TEST_SUITE_P(Landscape, HudFraming,
                            return "Aspect" + n;
                          });
 
+// Upright phones from 9:16 to 9:21 and a tablet: the HUD row above the stack, the containers' rows
+// and the arrows below it.
+INSTANTIATE_TEST_SUITE_P(Upright, HudFraming,
+                         ::testing::Values(Shape{"9:16", 1080, 1920}, Shape{"9:19.5", 1080, 2340},
+                                           Shape{"9:21", 1080, 2520}, Shape{"10:16", 800, 1280}),
+                         [](const ::testing::TestParamInfo<Shape>& i) {
+                           std::string n = i.param.name;
+                           n[n.find(':')] = 'x';
+                           if (n.find('.') != std::string::npos) n[n.find('.')] = '_';
+                           return "Aspect" + n;
+                         });
+
 }  // namespace
 }  // namespace gameplay_test

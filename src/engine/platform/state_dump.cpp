@@ -1,6 +1,7 @@
 // Builds the state and store dumps with nlohmann-json.
 #include "engine/platform/state_dump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -46,6 +47,30 @@ std::string objectPath(const SceneObject& o) {
   return p;
 }
 
+namespace {
+
+struct Rect {
+  float x0, y0, x1, y1;
+};
+
+// The collider's middle face (its depth left out) as drawn; false when any corner is behind the camera.
+bool pressFace(const Engine& engine, const SceneObject& o, Rect& out) {
+  const Mat4 m = o.worldMatrix();
+  const Vec3 c = o.collider->center, s = o.collider->size;
+  out = {1e30f, 1e30f, -1e30f, -1e30f};
+  for (float sx : {-0.5f, 0.5f})
+    for (float sy : {-0.5f, 0.5f}) {
+      const Vec4 w = transform(m, {c.x + sx * s.x, c.y + sy * s.y, c.z, 1});
+      const auto p = engine.worldToScreen({w.x, w.y, w.z});
+      if (!p) return false;
+      out.x0 = std::min(out.x0, p->x), out.y0 = std::min(out.y0, p->y);
+      out.x1 = std::max(out.x1, p->x), out.y1 = std::max(out.y1, p->y);
+    }
+  return true;
+}
+
+}  // namespace
+
 std::string dumpState(const Engine& engine) {
   json j;
   j["frame"] = engine.time().frame;
@@ -76,6 +101,16 @@ std::string dumpState(const Engine& engine) {
     if (o.collider) {
       e["collider"] = box(o.collider->center, o.collider->size * 0.5f);
       e["collider"]["enabled"] = o.collider->enabled;
+      // The face of the box a finger meets, in pixels from the bottom-left, and whether a press at
+      // its middle reaches this very object (nothing in front of it takes the tap).
+      Rect r;
+      if (o.active() && o.collider->enabled && pressFace(engine, o, r)) {
+        e["pressRect"] = {r.x0, r.y0, r.x1, r.y1};
+        e["pressable"] = engine.pick({(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f}) == &o;
+      } else {
+        e["pressRect"] = nullptr;
+        e["pressable"] = false;
+      }
     }
     if (auto d = drawnBox(o)) {
       e["drawn"] = box(d->center, d->halfExtents);

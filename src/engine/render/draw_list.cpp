@@ -535,16 +535,18 @@ const DrawListBuilder::CachedLabel* DrawListBuilder::layout(const SceneObject& o
   CachedLabel& c = it->second;
   const uint64_t revision = assets.fontRevision(tl.font) * 31 + assets.fontRevision(tl.fallbackFont);
   if (fresh || c.font != f || c.fallback != fallback || c.revision != revision ||
-      c.lineSpacing != tl.lineSpacing || c.text != tl.text) {
+      c.lineSpacing != tl.lineSpacing || c.wrapWidth != tl.wrapWidth || c.text != tl.text) {
     c.text = tl.text;
     c.font = f;
     c.fallback = fallback;
     c.revision = revision;
     c.lineSpacing = tl.lineSpacing;
+    c.wrapWidth = tl.wrapWidth;
     // The label's spacing is the line advance in em; the layout wants a factor of the font's own.
-    auto lay = [&c](const FontAtlas& font) {
+    auto lay = [&c, &tl](const FontAtlas& font) {
       LayoutOptions lo;
       lo.lineSpacing = font.lineAdvance() > 0 ? c.lineSpacing / font.lineAdvance() : 1.0f;
+      lo.maxWidth = tl.characterSize > 0 ? c.wrapWidth / tl.characterSize : 0;
       return layoutText(font, std::string_view(c.text), c.quads, lo);
     };
     c.drawnFont = tl.font;

@@ -173,6 +173,7 @@ class DrawListBuilder {
     int drawnFont = 0;  // the label's font, or its fallback when that one lacks a character
     uint64_t revision = 0;
     float lineSpacing = 0;
+    float wrapWidth = 0;
     std::vector<TextQuad> quads;
     uint64_t stamp = 0;
   };

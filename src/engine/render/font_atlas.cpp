@@ -433,7 +433,120 @@ TextSize walk(const FontAtlas& font, std::u32string_view text, const LayoutOptio
 
 }  // namespace
 
+namespace {
+
+// Ideographs, kana and full-width forms: lines may break between any two of them.
+bool breaksAnywhere(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Closing marks that must not start a line.
+bool closes(char32_t c) {
+  return c == 0x3001 || c == 0x3002 || c == 0xFF0C || c == 0xFF0E || c == 0xFF01 || c == 0xFF1F ||
+         c == 0xFF09 || c == 0x300D || c == 0x300F || c == 0x30FC || c == 0xFF1A;
+}
+
+float advanceOf(const FontAtlas& font, char32_t prev, char32_t c) {
+  const Glyph* g = font.glyph(c);
+  if (!g) return 0;
+  return g->advance + (prev ? font.kerning(prev, c) : 0);
+}
+
+}  // namespace
+
+std::u32string reflow(const FontAtlas& font, std::u32string_view text, const LayoutOptions& options) {
+  if (options.maxWidth <= 0) return std::u32string(text);
+  // Hand-made breaks of a wider layout are joined; blank lines stay.
+  std::u32string joined;
+  joined.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (c == U'\r') continue;
+    if (c != U'\n') {
+      joined.push_back(c);
+      continue;
+    }
+    size_t j = i;
+    while (j < text.size() && (text[j] == U'\n' || text[j] == U'\r')) ++j;
+    int breaks = 0;
+    for (size_t k = i; k < j; ++k) breaks += text[k] == U'\n';
+    if (breaks > 1) {
+      joined.append(static_cast<size_t>(breaks), U'\n');
+    } else if (!joined.empty() && j < text.size() && joined.back() != U' ' && text[j] != U' ' &&
+               !breaksAnywhere(joined.back()) && !breaksAnywhere(text[j])) {
+      joined.push_back(U' ');
+    }
+    i = j - 1;
+  }
+
+  std::u32string out;
+  out.reserve(joined.size() + 16);
+  size_t lineStart = 0;  // in `out`
+  float width = 0;
+  char32_t prev = 0;
+  size_t breakAt = std::u32string::npos;  // a place in `out` where the current line may end
+  bool breakIsSpace = false;
+  for (char32_t c : joined) {
+    if (c == U'\n') {
+      out.push_back(c);
+      lineStart = out.size();
+      width = 0;
+      prev = 0;
+      breakAt = std::u32string::npos;
+      continue;
+    }
+    if (c == U' ') {
+      if (out.size() == lineStart) continue;  // no line starts with a space
+      breakAt = out.size();
+      breakIsSpace = true;
+    } else if (out.size() > lineStart && !closes(c) && (breaksAnywhere(c) || breaksAnywhere(prev)) &&
+               prev != U' ') {
+      breakAt = out.size();
+      breakIsSpace = false;
+    }
+    const float w = advanceOf(font, prev, c);
+    if (c != U' ' && width + w > options.maxWidth && out.size() > lineStart) {
+      size_t at = breakAt != std::u32string::npos ? breakAt : out.size();
+      if (breakAt != std::u32string::npos && breakIsSpace)
+        out[at] = U'\n';
+      else
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), U'\n');
+      lineStart = at + 1;
+      breakAt = std::u32string::npos;
+      // The width of what moved to the new line.
+      width = 0;
+      prev = 0;
+      for (size_t k = lineStart; k < out.size(); ++k) {
+        width += advanceOf(font, prev, out[k]);
+        prev = out[k];
+      }
+      if (out.size() == lineStart) prev = 0;
+      const float again = advanceOf(font, prev, c);
+      out.push_back(c);
+      width += again;
+      prev = c;
+      continue;
+    }
+    out.push_back(c);
+    width += w;
+    prev = c;
+  }
+  // Trailing spaces of a line draw nothing but would widen it.
+  std::u32string trimmed;
+  trimmed.reserve(out.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == U' ' && (i + 1 == out.size() || out[i + 1] == U'\n')) continue;
+    trimmed.push_back(out[i]);
+  }
+  return trimmed;
+}
+
 TextSize measure(const FontAtlas& font, std::u32string_view text, const LayoutOptions& options) {
+  if (options.maxWidth > 0) {
+    const std::u32string lines = reflow(font, text, options);
+    return walk(
+        font, lines, options, [](const TextQuad&) {}, false);
+  }
   return walk(
       font, text, options, [](const TextQuad&) {}, false);
 }
@@ -441,6 +554,11 @@ TextSize measure(const FontAtlas& font, std::u32string_view text, const LayoutOp
 TextSize layoutText(const FontAtlas& font, std::u32string_view text, std::vector<TextQuad>& out,
                     const LayoutOptions& options) {
   out.clear();
+  if (options.maxWidth > 0) {
+    const std::u32string lines = reflow(font, text, options);
+    return walk(
+        font, lines, options, [&](const TextQuad& q) { out.push_back(q); }, true);
+  }
   return walk(
       font, text, options, [&](const TextQuad& q) { out.push_back(q); }, true);
 }

@@ -50,6 +50,11 @@ struct TextSize {
 
 struct LayoutOptions {
   float lineSpacing = 1.0f;  // multiplies the font's own line advance
+  // When above 0, the text is reflowed to lines at most this wide (em): a single '\n' joins its
+  // neighbours (a space between words, nothing between CJK characters), a blank line stays a
+  // paragraph break, lines break at spaces or between CJK characters, and a word wider than the
+  // whole line is broken where it must be.
+  float maxWidth = 0;
 };
 
 class FontAtlas {
@@ -122,6 +127,8 @@ std::u32string collectCodepoints(const std::vector<std::string>& utf8Texts);
 // Lines split at '\n' ('\r' is ignored). Each line is centred horizontally on x = 0 and the block
 // of lines vertically on y = 0, as labels are centred on their object.
 TextSize measure(const FontAtlas& font, std::u32string_view text, const LayoutOptions& options = {});
+// The text with the line breaks that options.maxWidth asks for (the text itself when it is 0).
+std::u32string reflow(const FontAtlas& font, std::u32string_view text, const LayoutOptions& options);
 // Replaces the contents of `out` with one quad per drawn glyph (spaces and missing glyphs give
 // none); reusing `out` between calls avoids allocation once it has grown.
 TextSize layoutText(const FontAtlas& font, std::u32string_view text, std::vector<TextQuad>& out,

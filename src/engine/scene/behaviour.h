@@ -19,6 +19,7 @@ enum Callback : uint32_t {
   kOnPressBegin = 1u << 4,
   kOnPressEnd = 1u << 5,
   kOnDestroy = 1u << 6,
+  kOnScreenChange = 1u << 7,
 };
 
 class Behaviour {
@@ -38,6 +39,10 @@ class Behaviour {
   virtual void onPressEnd() {}
   // The object or the behaviour is going away (end of frame, or scene load).
   virtual void onDestroy() {}
+  // The screen's size changed since the previous frame (a turned phone, a resized window). Called
+  // on started behaviours after the scene starts and before the fixed steps and presses, so the
+  // frame's taps already pick the new layout and no frame is drawn with the old one.
+  virtual void onScreenChange() {}
 
   virtual std::unique_ptr<Behaviour> cloneBehaviour() const = 0;
   virtual std::string_view className() const = 0;
@@ -82,6 +87,7 @@ class BehaviourOf : public Behaviour {
     if (own(&T::onPressBegin)) m |= kOnPressBegin;
     if (own(&T::onPressEnd)) m |= kOnPressEnd;
     if (own(&T::onDestroy)) m |= kOnDestroy;
+    if (own(&T::onScreenChange)) m |= kOnScreenChange;
     return m;
   }
   static constexpr uint32_t kMask = computeMask();

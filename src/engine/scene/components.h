@@ -76,6 +76,9 @@ struct TextLabel {
   // Drawn with this font instead when `font`'s atlas lacks a character of the text (-1: none), so a
   // label never mixes two fonts. A label whose `font` has no atlas yet is not drawn, as without one.
   FontId fallbackFont = -1;
+  // Above 0: the text is reflowed to lines this wide, in local units before scale (see
+  // LayoutOptions::maxWidth); 0 keeps the text's own lines.
+  float wrapWidth = 0;
 };
 
 struct AudioSource {

@@ -113,6 +113,7 @@ void Engine::registerBehaviour(Behaviour& b) {
   uint32_t m = b.callbacks();
   if (m & kOnFrame) frameList_.push_back(&b);
   if (m & kOnFixedStep) fixedList_.push_back(&b);
+  if (m & kOnScreenChange) screenList_.push_back(&b);
   startQueue_.push_back(&b);
   if (inSetup_)
     createQueue_.push_back(&b);
@@ -228,6 +229,7 @@ void Engine::dropRemovedBehaviours() {
   auto dead = [](Behaviour* b) { return b->removed_; };
   frameList_.erase(std::remove_if(frameList_.begin(), frameList_.end(), dead), frameList_.end());
   fixedList_.erase(std::remove_if(fixedList_.begin(), fixedList_.end(), dead), fixedList_.end());
+  screenList_.erase(std::remove_if(screenList_.begin(), screenList_.end(), dead), screenList_.end());
   startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
   listsDirty_ = false;
 }
@@ -294,6 +296,13 @@ void Engine::update(float dt) {
   ++time_.frame;
 
   startPending();
+  if (!(screen_ == lastScreen_)) {
+    lastScreen_ = screen_;
+    changed_ = true;
+    size_t n = screenList_.size();
+    for (size_t i = 0; i < n; ++i)
+      if (callable(screenList_[i])) screenList_[i]->onScreenChange();
+  }
 
   accumulator_ += dt;
   int steps = 0;

@@ -7,6 +7,7 @@
 //   1. input: queued platform events become the frame's touch list and keys;
 //   2. scene start: onSceneStart for every behaviour not yet started (repeated until none is left,
 //      so objects cloned by a start are started too) — no other callback comes before it;
+//      then, when the screen's size differs from the previous frame's, onScreenChange;
 //   3. fixed steps: as many 0.02 s steps as the accumulated time calls for (at most kMaxFixedSteps);
 //   4. press events: press-begin on the object under a new primary press, press-end on the object a
 //      press began on when that press ends; an object gets at most one press-begin per press, however
@@ -60,6 +61,9 @@ struct Screen {
   int width = 1280;
   int height = 720;
   float aspect() const { return height > 0 ? static_cast<float>(width) / height : 1.0f; }
+  // Taller than wide: the scenes switch to their portrait layouts.
+  bool portrait() const { return aspect() < 1.0f; }
+  bool operator==(const Screen&) const = default;
 };
 
 struct RayHit {
@@ -207,7 +211,7 @@ class Engine {
   std::vector<uint32_t> freeSlots_;
   size_t liveCount_ = 0;
   uint32_t nextId_ = 1;
-  std::vector<Behaviour*> frameList_, fixedList_, startQueue_, createQueue_;
+  std::vector<Behaviour*> frameList_, fixedList_, screenList_, startQueue_, createQueue_;
   std::vector<Ref> destroyQueue_;
   std::vector<std::unique_ptr<Behaviour>> graveyard_;
   std::vector<Ref> effects_;
@@ -226,6 +230,7 @@ class Engine {
   float accumulator_ = 0;
   Input input_;
   Screen screen_;
+  Screen lastScreen_;  // the size the screen-change pass last saw
   SavedStore store_;
   StoreSink* storeSink_ = nullptr;
   Services services_;

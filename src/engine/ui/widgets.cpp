@@ -38,6 +38,8 @@ void PushButton::refresh() {
   const WidgetLook& l = interactable ? usable : unusable;
   object().visual.image = l.image;
   object().visual.tint = l.tint;
+  for (SceneObject* c : object().children())
+    if (c->label) c->label->color.a = interactable ? 1.0f : unusableTextAlpha;
   engine().markChanged();
 }
 

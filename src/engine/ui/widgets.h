@@ -31,6 +31,9 @@ class PushButton : public BehaviourOf<PushButton> {
   static constexpr std::string_view kName = "PushButton";
   bool interactable = true;
   WidgetLook usable, unusable;
+  // The captions on the button (its children's labels) fade to this opacity while it is unusable,
+  // so a greyed button never reads like a live one.
+  float unusableTextAlpha = 0.4f;
   std::function<void()> onClick;
 
   void setInteractable(bool value);

@@ -12,4 +12,7 @@ class ContainerFrame : public eng::BehaviourOf<ContainerFrame> {
  private:
   void place();
   float placedAspect_ = 0;
+  bool placed_ = false;
+  float columnY_ = 0;  // the landscape column's height and size, as the scene made them
+  eng::Vec2 columnSize_{0, 0};
 };

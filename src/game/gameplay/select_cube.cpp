@@ -85,7 +85,11 @@ void SelectCube::removalEffects(const eng::SceneObject& cube) {
   eng::Engine& e = engine();
   const eng::Vec3 p = cube.position();
   eng::SceneObject *burst, *text;
-  if (-kStackHalfWidth < p.x && p.x < kStackHalfWidth) {
+  // The side columns stand beyond the stack's half width; upright, the rows lie within it, so there
+  // the place decides.
+  const bool fromStack = e.screen().portrait() ? !Slot::isCubeInTheSlot(&cube)
+                                               : (-kStackHalfWidth < p.x && p.x < kStackHalfWidth);
+  if (fromStack) {
     burst = cloneAndKeep(e, cubeExplosion, p);
     text = cloneAndKeep(e, p100, {p.x, p.y, p.z + kStackTextLift});
   } else {

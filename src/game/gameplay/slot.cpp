@@ -1,14 +1,14 @@
 // The side containers: timed feed of fresh cubes, their slide to rest, and the level-end charge.
 #include "game/gameplay/slot.h"
 
+#include "game/gameplay/container_places.h"
 #include "game/gameplay/game_loop.h"
 #include "game/states.h"
 
 namespace {
 
 constexpr int kPlacesPerSide = 5;
-constexpr float kEntryX = 11.5f, kRestX = 9.8f, kHolderX = 9.1f, kDepth = -12.0f;
-constexpr float kTopY = 6.0f, kStepY = 1.8f;
+constexpr float kDepth = -12.0f;
 constexpr float kLeftTurn = 75.0f, kRightTurn = 15.0f, kScale = 0.8f;
 
 }  // namespace
@@ -29,15 +29,10 @@ void Slot::onSceneStart() {
   m20 = e.find("M20");
   leftSlot = e.find("LeftSlot");
   rightSlot = e.find("RightSlot");
-  const float a = aspectFactor();
-  if (eng::SceneObject* l = leftSlot.get()) {
-    eng::Vec3 p = l->position();
-    l->setPosition({kHolderX * a, p.y, p.z});
-  }
-  if (eng::SceneObject* r = rightSlot.get()) {
-    eng::Vec3 p = r->position();
-    r->setPosition({-kHolderX * a, p.y, p.z});
-  }
+  rows_ = e.screen().portrait();
+  holderY_[0] = leftSlot ? leftSlot->position().y : 0;
+  holderY_[1] = rightSlot ? rightSlot->position().y : 0;
+  placeHolders();
   mainObject = e.find("MainObject");
   templates_.findAll(e);
 }
@@ -46,7 +41,7 @@ void Slot::onFrame() {
   if (GameLoop::gameState != kGameplay) return;
   eng::Engine& e = engine();
   const float now = e.time().sceneTime;
-  const float a = aspectFactor();
+  const ContainerPlaces places(e.screen());
 
   if (now > slotPrevTime + feedInterval()) {
     slotPrevTime = now;
@@ -59,9 +54,8 @@ void Slot::onFrame() {
       eng::SceneObject* tpl = path.empty() ? nullptr : templates_.byPath(e, path);
       if (tpl) {
         const bool left = d < kPlacesPerSide;
-        const int row = left ? d : d - kPlacesPerSide;
-        const eng::Vec3 entry{(left ? kEntryX : -kEntryX) * a, kTopY - kStepY * row, kDepth};
-        eng::SceneObject* cube = e.clone(*tpl, entry, eng::euler(0, left ? kLeftTurn : kRightTurn, 0));
+        eng::SceneObject* cube =
+            e.clone(*tpl, places.entry(d), eng::euler(0, left ? kLeftTurn : kRightTurn, 0));
         slots[static_cast<size_t>(d)] = cube;
         cube->setLocalScale({kScale, kScale, kScale});
         fitForContainer(*cube);
@@ -74,14 +68,33 @@ void Slot::onFrame() {
     eng::SceneObject* cube = slots[static_cast<size_t>(k)].get();
     if (!cube) continue;
     const bool left = k < kPlacesPerSide;
-    const float x = cube->position().x;
-    if (left ? x > kRestX * a : x < -kRestX * a) {
+    if (places.slidesOn(k, cube->position().x)) {
       cube->translateLocal(left ? eng::Vec3{0, 0, -dt} : eng::Vec3{dt, 0, 0});
       eng::Vec3 p = cube->position();
       p.z = kDepth;
       cube->setPosition(p);
     }
   }
+}
+
+void Slot::placeHolders() {
+  const ContainerPlaces places(engine().screen());
+  eng::SceneObject* holders[2] = {leftSlot.get(), rightSlot.get()};
+  for (int side = 0; side < 2; ++side)
+    if (eng::SceneObject* h = holders[side]) {
+      const eng::Vec2 xy = places.holderXY(side == 0, holderY_[side]);
+      h->setPosition({xy.x, xy.y, h->position().z});
+    }
+}
+
+void Slot::onScreenChange() {
+  const ContainerPlaces places(engine().screen());
+  if (places.rows() == rows_) return;  // a resize that keeps the orientation moves nothing
+  rows_ = places.rows();
+  placeHolders();
+  // The held cubes go straight to their places in the new layout; what each place holds stays.
+  for (int k = 0; k < kPlaces; ++k)
+    if (eng::SceneObject* cube = slots[static_cast<size_t>(k)].get()) cube->setPosition(places.rest(k));
 }
 
 int Slot::findEmptySlot() const {

@@ -18,6 +18,8 @@ class Slot : public eng::BehaviourOf<Slot> {
   eng::Ref leftSlot, rightSlot, mainObject;
 
   void onSceneStart() override;
+  // A screen turned between landscape and portrait re-places the holders and the held cubes.
+  void onScreenChange() override;
   // Feed when due, then slide the fed cubes to their rest lines; only in "GAMEPLAY".
   void onFrame() override;
 
@@ -39,5 +41,9 @@ class Slot : public eng::BehaviourOf<Slot> {
   float aspectFactor() const;
 
  private:
+  void placeHolders();
+
   CubeTemplates templates_;
+  float holderY_[2] = {0, 0};
+  bool rows_ = false;
 };

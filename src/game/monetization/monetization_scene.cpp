@@ -58,8 +58,9 @@ void placeAdsManager(eng::Engine& e) {
 
 void placeMainMenuPromotions(eng::Engine& e) {
   //        object                  position (x is screen-left)   scale           behaviours
-  auto& more = e.create("MoreGamesButton").at(-6.0f, -4.4f, -7).scaled(1.95f, 1.95f, 0).box({1.5f, 0.5f, 1});
-  quad(more, {1.5f, 0.5f}, kMoreGames, 1).add<PulseMoreGames>();
+  // The corner buttons stand 1.3 units (a finger on a 390-px-high landscape phone) tall.
+  auto& more = e.create("MoreGamesButton").at(-6.0f, -4.4f, -7).scaled(1.95f, 1.95f, 0).box({1.5f, 0.7f, 1});
+  quad(more, {1.5f, 0.7f}, kMoreGames, 1).add<PulseMoreGames>();
   caption(e, more, "More games", 0.2f, OwnTextEntry::moreGames, 12);
 
   auto& panel = e.create("CrossPromoBackground").at(0, 0, 30).box({3.6f, 2.6f, 0.02f});
@@ -73,8 +74,8 @@ void placeMainMenuPromotions(eng::Engine& e) {
   quad(later, {1.3f, 0.45f}, kLater, 3).add<CrossPromo>();
   caption(e, later, "Maybe later", 0.14f, OwnTextEntry::maybeLater, 14);
 
-  auto& open = e.create("CrossPromoButton").at(6.0f, -4.4f, -7).scaled(1.6f, 1.6f, 1).box({1.9f, 0.5f, 1});
-  quad(open, {1.9f, 0.5f}, kPromo, 1).add<ShowCrossPromo>().panel = &panel;
+  auto& open = e.create("CrossPromoButton").at(6.0f, -4.4f, -7).scaled(1.6f, 1.6f, 1).box({1.9f, 0.82f, 1});
+  quad(open, {1.9f, 0.82f}, kPromo, 1).add<ShowCrossPromo>().panel = &panel;
   caption(e, open, "Try our new puzzle", 0.16f, OwnTextEntry::tryNewPuzzle, 19);
 
   e.create("ReviewHandler").add<ReviewHandler>();

@@ -160,6 +160,7 @@ void setupGame(eng::Engine& e) {
   placeGameControls(e);
   placeInGameMenu(e);
   placeMoments(e);
+  layOutGameUpright(e);
 }
 
 }  // namespace scenes

@@ -8,6 +8,7 @@
 #include "game/level_select/level_select_loop.h"
 #include "game/level_select/page_dots.h"
 #include "game/scenes/layout.h"
+#include "game/scenes/orientation_layout.h"
 #include "game/scenes/scene_images.h"
 #include "game/scenes/scenes.h"
 #include "game/startup/own_text_label.h"
@@ -40,9 +41,16 @@ constexpr float kSlotPanelDrop = 0.36f;  // panel centre below the thumbnail cen
 
 // The side column, to the screen's left of the grid (+x).
 constexpr float kColumnX = 6.15f;
-constexpr eng::Vec2 kPageButton{3.2f, 1.1f};
+constexpr eng::Vec2 kPageButton{3.2f, 1.45f};  // a finger tall on a 390-px-high landscape phone
 constexpr eng::Vec2 kStartButton{3.2f, 1.5f};
 constexpr eng::Color kStartTint{0.18f, 0.62f, 0.38f, 1};
+
+// Upright: the content kept in view around the camera, and the places under the grid.
+constexpr eng::Vec3 kPortraitCameraAt{-1.375f, -3.27f, kCameraAt.z};  // over the middle of it all
+constexpr eng::Vec2 kPortraitContent{11.9f, 16.2f};
+constexpr float kPortraitTotalsX = 2.35f;
+constexpr float kPortraitButtonsX = -4.45f;
+constexpr eng::Vec2 kPortraitButton{5.0f, 1.65f};
 
 // Label scales as the scene gives them; some languages replace the caption and lock scales.
 constexpr eng::Vec3 kCaptionScale{-0.12f, 0.13f, 1};
@@ -110,7 +118,8 @@ void setupLevelSelect(eng::Engine& e) {
   titleText.fits = 24;
 
   // Totals and buttons in the side column.
-  layout::quad(e, "TotalsPanel", {kColumnX, 2.6f, -0.05f}, {3.3f, 3.6f}, layout::kPanel, img.panel);
+  auto& totals =
+      layout::quad(e, "TotalsPanel", {kColumnX, 2.6f, -0.05f}, {3.3f, 3.6f}, layout::kPanel, img.panel);
   loop.scoreGUI =
       &text(e, "ScoreText", {kColumnX, 3.85f, 0.1f}, kTotalCaptionScale, kTotalCaptionChar, nullptr);
   loop.scoreNumGUI = &text(e, "ScoreNumber", {kColumnX, 3.05f, 0.1f}, kTotalNumberScale, kTotalNumberChar,
@@ -121,11 +130,11 @@ void setupLevelSelect(eng::Engine& e) {
                                kTotalNumberChar, nullptr, layout::kAccent);
 
   auto& prev =
-      layout::button(e, "PreviousPageButton", {kColumnX, -0.5f, 0}, kPageButton, layout::kButton, img.button);
+      layout::button(e, "PreviousPageButton", {kColumnX, -0.4f, 0}, kPageButton, layout::kButton, img.button);
   prev.add<PreviousPage>();
   loop.pagePreviousGUI = &text(e, "PreviousPageText", {0, 0, 0.05f}, kCaptionScale, kCaptionChar, &prev);
   auto& next =
-      layout::button(e, "NextPageButton", {kColumnX, -1.9f, 0}, kPageButton, layout::kButton, img.button);
+      layout::button(e, "NextPageButton", {kColumnX, -1.95f, 0}, kPageButton, layout::kButton, img.button);
   next.add<NextPage>();
   loop.pageNextGUI = &text(e, "NextPageText", {0, 0, 0.05f}, kCaptionScale, kCaptionChar, &next);
   auto& start =
@@ -164,6 +173,27 @@ void setupLevelSelect(eng::Engine& e) {
                    img.selectionFrame, &marker, 0.45f);
   frame.visual.order = 2;
   loop.particlez = &marker;
+
+  // Upright: the grid stays and the camera moves over the middle of the grid and the totals and
+  // buttons under it, the buttons a finger tall. The marker's place is the loop's, so its frame
+  // moves within it by what keeps it drawn over the thumbnail from the new camera.
+  auto& turn = e.create("LevelSelectLayout").add<OrientationLayout>();
+  turn.fitCamera(cam, kPortraitContent, kCameraAt.z);
+  turn.portrait(cam).at(kPortraitCameraAt.x, kPortraitCameraAt.y);
+  const float follow = 1 - 1 / ((kCameraAt.z - 0.1f) / (kCameraAt.z - kMarkerShown));
+  const eng::Vec3 frameAt = frame.localPosition();
+  turn.portrait(frame).at(frameAt.x + (kPortraitCameraAt.x - kCameraAt.x) * follow,
+                          frameAt.y + (kPortraitCameraAt.y - kCameraAt.y) * follow);
+  const float totalsY = -7.4f;
+  turn.portrait(totals).at(kPortraitTotalsX, totalsY).sized(3.6f, 3.3f);
+  const float rows[4] = {1.2f, 0.42f, -0.42f, -1.2f};
+  eng::SceneObject* const totalsTexts[4] = {loop.scoreGUI.get(), loop.scoreNumGUI.get(),
+                                            loop.highScoreGUI.get(), loop.highScoreNumGUI.get()};
+  for (int i = 0; i < 4; ++i) turn.portrait(*totalsTexts[i]).at(kPortraitTotalsX, totalsY + rows[i]);
+  turn.portrait(prev).at(kPortraitButtonsX, -6.5f).sized(kPortraitButton.x, kPortraitButton.y);
+  turn.portrait(next).at(kPortraitButtonsX, -8.3f).sized(kPortraitButton.x, kPortraitButton.y);
+  turn.portrait(start).at(kCameraAt.x - 1.3f, -10.1f).sized(7.4f, kPortraitButton.y);
+  turn.apply(e);
 
   registerLevelSelectStatics(e);
 }

@@ -15,6 +15,7 @@
 #include "game/main_menu/menu_loop.h"
 #include "game/monetization/monetization.h"
 #include "game/scenes/layout.h"
+#include "game/scenes/orientation_layout.h"
 #include "game/scenes/scene_images.h"
 #include "game/scenes/scenes.h"
 
@@ -24,8 +25,18 @@ namespace {
 // banner strip at the top and of the bottom corners, where the promotions go.
 constexpr float kColumnX = -1.5f;
 constexpr float kColumnZ = -5;
-constexpr eng::Vec2 kEntrySize{5.0f, 0.9f};
+constexpr eng::Vec2 kEntrySize{5.0f, 1.05f};  // a finger tall on a 390-px-high landscape phone
 constexpr float kEntryText = 0.4f;
+
+// Upright, the column stands under the title and the cubes, as wide as most of the view; the cards
+// and the promotion panel shrink to the width.
+constexpr eng::Vec2 kPortraitContent{7.0f, 14.0f};  // at the entries' depth, 8 units away
+constexpr eng::Vec2 kPortraitEntry{5.8f, 1.05f};
+// Heights at the entries' depth; the title and Quit stay under the tallest banner (13 % of the view).
+constexpr float kPortraitTitleY = 4.1f;
+constexpr float kPortraitCubesY = 1.8f;
+constexpr float kPortraitFirstEntryY = -0.8f;
+constexpr float kPortraitPromotionY = -6.2f;
 
 // Panels are cards in the middle of the view; a shade behind each dims the menu and swallows every
 // tap that misses the card, so nothing behind an open panel can be pressed.
@@ -79,6 +90,7 @@ void setupMainMenu(eng::Engine& e) {
   auto& camera = layout::camera(e);
   camera.camera->background = img.background;
   camera.camera->backdrop = assets::stageBackdrop();
+  auto& turn = e.create("MainMenuLayout").add<OrientationLayout>();
 
   //                          object       text        position                 line height
   auto& title =
@@ -89,8 +101,9 @@ void setupMainMenu(eng::Engine& e) {
   // All 27 tile pictures on a 3 x 3 x 3 stack that eases into a three-quarter view, on a soft glow
   // where the glow picture exists (without it the glow would be a plain square).
   if (img.particle >= 0)
-    layout::quad(e, "MenuCubesGlow", {3.9f, 0.1f, -9.5f}, {9, 9}, {0.35f, 0.55f, 1, 0.35f}, img.particle,
-                 nullptr, 0);
+    turn.portrait(layout::quad(e, "MenuCubesGlow", {3.9f, 0.1f, -9.5f}, {9, 9}, {0.35f, 0.55f, 1, 0.35f},
+                               img.particle, nullptr, 0))
+        .at(0, kPortraitCubesY * 12.5f / 8);
   auto& cubes = e.create("MenuCubes").at(3.9f, 0.1f, -7).turned(35, -50, 0);
   for (int i = 0; i < 27; ++i) {
     const int x = i % 3, y = i / 3 % 3, z = i / 9;
@@ -123,6 +136,10 @@ void setupMainMenu(eng::Engine& e) {
     plate.visual.order = 1;
     main[i] = &layout::label(e, en.label, "", {kColumnX, en.y, kColumnZ}, kEntryText, nullptr, layout::kText);
     main[i]->box({kEntrySize.x / kEntryText, kEntrySize.y / kEntryText, 0.2f});
+    // Upright: the entries in a wider column under the cubes.
+    const float py = kPortraitFirstEntryY - 1.2f * static_cast<float>(i);
+    turn.portrait(plate).at(0, py).sized(kPortraitEntry.x, kPortraitEntry.y);
+    turn.portrait(*main[i]).at(0, py).boxed(kPortraitEntry.x / kEntryText, kPortraitEntry.y / kEntryText);
   }
   auto& newGame = main[0]->add<NewGameButton>();
   main[1]->add<ResumeButton>();
@@ -130,11 +147,12 @@ void setupMainMenu(eng::Engine& e) {
   auto& credits = main[3]->add<CreditsButton>();
 
   // Quit sits in the top-right corner in front of every panel: it works in every menu state.
-  auto& quit = e.create("QuitButton").at(-1.85f, 0.8f, 1).box({0.22f, 0.22f, 0.02f});
-  quit.visual = {eng::VisualKind::Quad, -1, kQuit, {0.22f, 0.22f}, 0.11f, 20};
+  // A finger wide on a 390-px-high landscape phone, below the banner strip.
+  auto& quit = e.create("QuitButton").at(-1.85f, 0.8f, 1).box({0.27f, 0.27f, 0.02f});
+  quit.visual = {eng::VisualKind::Quad, -1, kQuit, {0.27f, 0.27f}, 0.135f, 20};
   auto& anchor = quit.add<ScreenAnchor>();
   anchor.anchor = {1, 1};
-  anchor.offset = {-0.2f, -0.36f};
+  anchor.offset = {-0.2f, -0.43f};
   anchor.distance = 2;
   quit.add<QuitButton>();
   for (float turn : {45.0f, -45.0f}) {
@@ -171,9 +189,9 @@ void setupMainMenu(eng::Engine& e) {
   // New game: the warning, Yes on the right, No on the left.
   auto& newGameBg = panel(e, "NewGameBackground", kCardSize);
   ruSure = &layout::label(e, "NewGameRUSureText", "", {0, 0.3f, 0.01f}, 0.12f, &newGameBg, layout::kText);
-  cardButton<NewGameYesButton>(e, newGameBg, "NewGameYesButton", {-0.75f, -0.62f}, {1.25f, 0.42f}, kConfirm,
+  cardButton<NewGameYesButton>(e, newGameBg, "NewGameYesButton", {-0.75f, -0.62f}, {1.25f, 0.46f}, kConfirm,
                                "NewGameYesText", yes);
-  cardButton<NewGameNoButton>(e, newGameBg, "NewGameNoButton", {0.75f, -0.62f}, {1.25f, 0.42f},
+  cardButton<NewGameNoButton>(e, newGameBg, "NewGameNoButton", {0.75f, -0.62f}, {1.25f, 0.46f},
                               layout::kSecondary, "NewGameNoText", no);
 
   // Difficulty: the question, then Easy, Normal and Hard from left to right, Cancel below.
@@ -187,8 +205,8 @@ void setupMainMenu(eng::Engine& e) {
   cardButton<DifficultyHardButton>(e, difficultyBg, "DifficultyHardButton", {-1.02f, -0.05f}, {0.92f, 0.5f},
                                    kHard, "DifficultyHardText", hard);
   auto& cancelButton =
-      cardButton<DifficultyCancelButton>(e, difficultyBg, "DifficultyCancelButton", {0, -0.78f}, {1.3f, 0.4f},
-                                         layout::kSecondary, "DifficultyCancelText", cancel);
+      cardButton<DifficultyCancelButton>(e, difficultyBg, "DifficultyCancelButton", {0, -0.78f},
+                                         {1.3f, 0.44f}, layout::kSecondary, "DifficultyCancelText", cancel);
 
   // Options: the two switches and Back.
   auto& optionsBg = panel(e, "OptionsBackground", kCardSize);
@@ -198,7 +216,7 @@ void setupMainMenu(eng::Engine& e) {
   auto& soundsButton =
       cardButton<OptionsSoundsButton>(e, optionsBg, "OptionsSoundsButton", {0, -0.15f}, {2.2f, 0.46f},
                                       layout::kButton, "OptionsSoundsText", soundsText);
-  cardButton<OptionsBackButton>(e, optionsBg, "OptionsBackButton", {0, -0.8f}, {1.3f, 0.4f},
+  cardButton<OptionsBackButton>(e, optionsBg, "OptionsBackButton", {0, -0.8f}, {1.3f, 0.44f},
                                 layout::kSecondary, "OptionsBackText", optionsBack);
   for (eng::SceneObject* l : {musicText, soundsText, optionsBack}) l->setLocalScale(kOptionsTextScale);
   musicButton.omGUI = musicText;
@@ -207,7 +225,7 @@ void setupMainMenu(eng::Engine& e) {
   // Credits: the several-line text, Back below it.
   auto& creditsBg = panel(e, "CreditsBackground", kCreditsCardSize);
   creditsText = &layout::label(e, "CreditsText", "", {0, 0.22f, 0.01f}, 0.12f, &creditsBg, layout::kText);
-  cardButton<CreditsBackButton>(e, creditsBg, "CreditsBackButton", {0, -0.9f}, {1.3f, 0.38f},
+  cardButton<CreditsBackButton>(e, creditsBg, "CreditsBackButton", {0, -0.92f}, {1.3f, 0.44f},
                                 layout::kSecondary, "CreditsBackText", creditsBack);
 
   for (auto* h : {&newGame.mmNewGameText, &credits.mmNewGameText, &cancelButton.mmNewGameText}) *h = main[0];
@@ -244,6 +262,20 @@ void setupMainMenu(eng::Engine& e) {
   for (const char* name : {"QuitButton", "MoreGamesButton", "CrossPromoButton"})
     if (eng::SceneObject* o = e.find(name))
       o->add<DimUnderDialog>().crossPromo = e.find("CrossPromoBackground");
+
+  // Upright: title, cubes, entries and the two promotions side by side at the bottom. Places of
+  // deeper objects are scaled out from the entries' depth, so they line up as drawn.
+  turn.fitCamera(camera, kPortraitContent, 8);
+  // The title and its mark, a little smaller, side by side inside the width and clear of Quit.
+  turn.portrait(title).at(0.2f, kPortraitTitleY).scaled({-0.72f, 0.72f, 1});
+  turn.portrait(quit).sized(0.25f, 0.25f).rounded(0.125f).anchored({1, 1}, {-0.2f, -0.72f});
+  turn.portrait(cubes).at(0, kPortraitCubesY * 10 / 8);
+  for (eng::SceneObject* card : {&newGameBg, &difficultyBg, &optionsBg, &creditsBg})
+    turn.fitToWidth(*card, kCardSize.x, 3 - kMenuPanelInView);
+  turn.portrait("MoreGamesButton").at(-1.85f * 10 / 8, kPortraitPromotionY * 10 / 8).scaled({1.8f, 1.8f, 0});
+  turn.portrait("CrossPromoButton").at(1.85f * 10 / 8, kPortraitPromotionY * 10 / 8).scaled({1.6f, 1.6f, 1});
+  if (eng::SceneObject* promo = e.find("CrossPromoBackground")) turn.fitToWidth(*promo, 3.6f, 3 - 0.2f);
+  turn.apply(e);
 }
 
 }  // namespace scenes

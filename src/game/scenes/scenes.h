@@ -13,6 +13,8 @@ void setupLanguage(eng::Engine& engine);
 void setupLoading(eng::Engine& engine);
 void setupHelp(eng::Engine& engine);
 void setupGame(eng::Engine& engine);
+// The Game scene's upright layout, laid over the landscape one (game_portrait_layout.cpp).
+void layOutGameUpright(eng::Engine& engine);
 void setupLevelSelect(eng::Engine& engine);
 void setupMainMenu(eng::Engine& engine);
 

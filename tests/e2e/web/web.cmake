@@ -14,7 +14,15 @@ find_program(CUBETRIO_NODE_FOR_TESTS node)
 if(CUBETRIO_CHROMIUM AND CUBETRIO_NODE_FOR_TESTS)
   add_test(NAME web_end_to_end
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/web/run.sh ${CMAKE_CURRENT_BINARY_DIR}/e2e/web)
-  set_tests_properties(web_end_to_end PROPERTIES LABELS e2e TIMEOUT 900)
+  # Upright, tablet and sideways: the road by touch with every scene's controls checked.
+  add_test(NAME web_layout_end_to_end
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/web/run.sh ${CMAKE_CURRENT_BINARY_DIR}/e2e/web-layout
+                   web_layout_e2e.mjs)
+  # Both build the browser version into the same folder first.
+  set_tests_properties(web_end_to_end web_layout_end_to_end PROPERTIES LABELS e2e TIMEOUT 900
+                       RESOURCE_LOCK web_build)
+  # Five screens, each played to a finished level by touch: slower on a loaded machine.
+  set_tests_properties(web_layout_end_to_end PROPERTIES TIMEOUT 1800)
 else()
   message(STATUS "chromium or node not found: the browser end-to-end test is not registered")
 endif()

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "game/assets/fonts.h"
+#include "game/texts/consent_texts.h"
+#include "game/texts/help_texts.h"
 
 namespace {
 
@@ -263,3 +265,81 @@ TEST(SystemFont, MissingFontErrorNamesThePackage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each line of `text` as its own string.
+std::vector<std::u32string> linesOf(const std::u32string& text) {
+  std::vector<std::u32string> lines(1);
+  for (char32_t c : text)
+    if (c == U'\n')
+      lines.emplace_back();
+    else
+      lines.back().push_back(c);
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(LatinAtlas, ReflowBreaksAtSpacesJoinsHandBreaksAndKeepsParagraphs) {
+  const FontAtlas f = bake(U"abcd \n");
+  const float four = eng::measure(f, U"bbbb").width + 1e-3f;  // b is the widest of the four letters
+  const float nine = eng::measure(f, U"aaaa bbbb").width + 1e-3f;
+  struct Case {
+    std::u32string text;
+    float width;
+    std::u32string lines;
+  };
+  const Case cases[] = {
+      {U"aaaa bbbb cccc", nine, U"aaaa bbbb\ncccc"},   // greedy: as much as fits
+      {U"aaaa\nbbbb cccc", nine, U"aaaa bbbb\ncccc"},  // a single break of a wider layout joins
+      {U"aaaa\n\nbbbb", nine * 3, U"aaaa\n\nbbbb"},    // a blank line stays a paragraph break
+      {U"aaaa bbbb", four, U"aaaa\nbbbb"},             // the space at the break goes
+      {U"aaaaaaaaaa", four, U"aaaa\naaaa\naa"},        // a word wider than the line is cut
+      {U"aaaa  bbbb ", four, U"aaaa\nbbbb"},           // no space starts or ends a line
+      {U"ab\ncd", 0, U"ab\ncd"},                       // no width: the text as it is
+  };
+  for (const Case& c : cases) {
+    eng::LayoutOptions o;
+    o.maxWidth = c.width;
+    EXPECT_EQ(eng::reflow(f, c.text, o), c.lines) << std::string(c.text.begin(), c.text.end());
+  }
+  // Measuring and drawing wrap alike.
+  eng::LayoutOptions o;
+  o.maxWidth = nine;
+  std::vector<eng::TextQuad> quads;
+  const eng::TextSize drawn = eng::layoutText(f, std::u32string_view(U"aaaa bbbb cccc"), quads, o);
+  EXPECT_EQ(drawn.lines, 2);
+  EXPECT_EQ(eng::measure(f, U"aaaa bbbb cccc", o).lines, 2);
+  EXPECT_LE(drawn.width, nine);
+}
+
+// Every consent and help text of every language, wrapped to a narrow column, keeps all its
+// characters and no line is wider than the column; Japanese breaks between its characters.
+TEST(FontAtlas, ReflowedGameTextsFitTheirColumnInEveryLanguage) {
+  const assets::FontLocation latin = assets::findSystemFont(assets::FontKind::Latin);
+  const assets::FontLocation japanese = assets::findSystemFont(assets::FontKind::Japanese);
+  if (!latin.found() || !japanese.found()) GTEST_SKIP() << latin.error << japanese.error;
+  std::vector<std::string> texts = helpTexts();
+  for (const std::string& t : consentTexts()) texts.push_back(t);
+  FontAtlas fonts[2];
+  eng::FontAtlasOptions options;
+  options.pixelHeight = 16;
+  options.sdf = false;
+  ASSERT_TRUE(fonts[0].bake(latin.path, eng::collectCodepoints(texts), options));
+  ASSERT_TRUE(fonts[1].bake(japanese.path, eng::collectCodepoints(texts), options));
+  const auto squeeze = [](std::u32string s) {
+    s.erase(std::remove_if(s.begin(), s.end(), [](char32_t c) { return c == U' ' || c == U'\n'; }), s.end());
+    return s;
+  };
+  for (const std::string& t : texts)
+    for (const FontAtlas& f : fonts) {
+      const std::u32string text = eng::utf8ToUtf32(t);
+      eng::LayoutOptions o;
+      o.maxWidth = 14;
+      const std::u32string wrapped = eng::reflow(f, text, o);
+      EXPECT_EQ(squeeze(wrapped), squeeze(text)) << t;
+      for (const std::u32string& line : linesOf(wrapped))
+        EXPECT_LE(eng::measure(f, line).width, o.maxWidth) << t;
+    }
+}

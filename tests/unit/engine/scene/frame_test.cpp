@@ -277,3 +277,61 @@ TEST(Time, FrameAndSceneTimeAdvance) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the turn of a screen among the other callbacks; on a turn it moves its object, as a
+// layout does.
+class TurnProbe : public eng::BehaviourOf<TurnProbe> {
+ public:
+  static constexpr std::string_view kName = "TurnProbe";
+  Log* log = nullptr;
+  void onSceneStart() override { log->add("start"); }
+  void onScreenChange() override {
+    log->add("screen " + std::to_string(engine().screen().width) + "x" +
+             std::to_string(engine().screen().height));
+    object().setPosition({engine().screen().portrait() ? 2.0f : 0.0f, 0, -5});
+  }
+  void onFixedStep() override { log->add("fixed"); }
+  void onPressBegin() override { log->add("pressBegin"); }
+  void onFrame() override { log->add("frame"); }
+};
+
+TEST(FrameOrder, AScreenChangeComesOnceBeforeTheFramesStepsAndPresses) {
+  Log log;
+  eng::Engine e;
+  e.addScene("Only", [&](eng::Engine& en) {
+    probe::addCamera(en);
+    auto& target = en.create("Target").at(0, 0, -5).box();
+    target.add<TurnProbe>().log = &log;
+  });
+  e.openScene("Only");
+  e.applyPendingSceneLoad();
+  e.frame(0.02f);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"start", "fixed", "frame"})) << "the size did not change";
+  log.clear();
+
+  // The phone turns; a tap in the same frame lands where the new layout put the object.
+  e.screen() = {720, 1280};
+  const eng::SceneObject& target = *e.find("Target");
+  const auto at = [&] {
+    eng::Engine probeEngine;  // where x = 2 is drawn on the turned screen
+    probeEngine.screen() = {720, 1280};
+    probe::addCamera(probeEngine);
+    return probeEngine.worldToScreen({2, 0, -5});
+  }();
+  ASSERT_TRUE(at);
+  e.input().touchEvent(0, eng::TouchPhase::Began, *at);
+  e.frame(0.02f);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"screen 720x1280", "fixed", "pressBegin", "frame"}));
+  EXPECT_FLOAT_EQ(target.position().x, 2.0f);
+  log.clear();
+
+  e.screen() = {720, 1280};  // the same size again is no change
+  e.frame(0.02f);
+  e.screen() = {1280, 720};
+  e.frame(0.02f);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"fixed", "frame", "screen 1280x720", "fixed", "frame"}));
+}
+
+}  // namespace

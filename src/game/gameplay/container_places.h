@@ -1,0 +1,31 @@
+// Where the ten container places are on the screen: two columns at the sides of a landscape view,
+// two rows of five under the stack of an upright one. Only positions differ; the rules do not.
+#pragma once
+#include "engine/scene/engine.h"
+
+class ContainerPlaces {
+ public:
+  explicit ContainerPlaces(const eng::Screen& screen);
+
+  bool rows() const { return rows_; }
+  // Where a fresh cube for place 0..9 appears: at the edge of the view on its container's side.
+  eng::Vec3 entry(int place) const;
+  // Whether a cube of that place at x has still to slide on (it stops once past its rest line).
+  bool slidesOn(int place, float x) const;
+  // Where a cube of that place comes to rest (a turned screen puts the held cubes there at once).
+  eng::Vec3 rest(int place) const;
+  // The container holder of one side (true: "LeftSlot", the +x side).
+  float holderX(bool left) const;
+  eng::Vec2 holderXY(bool left, float y) const;
+
+  // Upright places, in world units at the cubes' depth; the Game scene's upright camera frames them.
+  static constexpr float kRowY[2] = {-10.5f, -12.7f};
+  static constexpr float kRowStep = 2.4f;
+  static constexpr float kRowEntryX = 9.6f;
+  // The upright camera's height, which the backdrops' perspective needs.
+  static constexpr float kCameraY = 0.35f;
+
+ private:
+  bool rows_;
+  float a_;  // the view's aspect ratio relative to 4:3, which scales the landscape columns' x
+};

@@ -1,0 +1,73 @@
+// The Game scene upright: the camera frames the stack across most of the width, the HUD stands in
+// one row above it, the containers in two rows below it and the arrows under them.
+#include <utility>
+
+#include "game/gameplay/container_places.h"
+#include "game/scenes/orientation_layout.h"
+#include "game/scenes/scenes.h"
+
+namespace {
+
+// At the stack's depth (16 units from the camera): its widest turn spans 19 units, and from this
+// height it is drawn from 10 below to 15 above the view's middle; the HUD row above it, and the
+// containers' rows (their near faces reach lower than their places) and the arrows below it, add 12.8.
+constexpr eng::Vec2 kContent{19.6f, 37.8f};
+constexpr float kStackDistance = 16;
+
+// The HUD row and the arrows, 10 units from the camera, in from the top and bottom edges.
+constexpr float kHudDown = 0.9f;
+constexpr float kArrowUp = 0.9f;
+constexpr float kArrow = 1.65f;
+constexpr float kHud = 1.66f;  // watch and pause
+
+// The in-game panels shrink to the width of their 4.3-unit cards 3 units ahead; their backdrops
+// reach over the tallest view and their buttons grow a finger tall again.
+constexpr float kCard = 4.3f;
+constexpr eng::Vec2 kBackdrop{6.0f, 14.0f};
+constexpr float kButtonHeight = 0.57f;
+
+}  // namespace
+
+namespace scenes {
+
+void layOutGameUpright(eng::Engine& e) {
+  eng::SceneObject* camera = e.find("Main Camera");
+  if (!camera) return;
+  auto& turn = e.create("GameLayout").add<OrientationLayout>();
+  turn.fitCamera(*camera, kContent, kStackDistance);
+  turn.portrait(*camera).at(0, ContainerPlaces::kCameraY);
+
+  turn.portrait("Watch").anchored({-1, 1}, {1.0f, -kHudDown}).sized(kHud, kHud);
+  turn.portrait("PauseButton").anchored({1, 1}, {-0.95f, -kHudDown}).sized(kHud, kHud);
+  struct Arrow {
+    const char* name;
+    eng::Vec2 anchor, offset;
+  };
+  const Arrow arrows[] = {{"LeftArrow", {-1, -1}, {1.05f, kArrowUp}},
+                          {"RightArrow", {-1, -1}, {2.95f, kArrowUp}},
+                          {"UpArrow", {1, -1}, {-2.95f, kArrowUp}},
+                          {"DownArrow", {1, -1}, {-1.05f, kArrowUp}}};
+  for (const Arrow& a : arrows) turn.portrait(a.name).anchored(a.anchor, a.offset).sized(kArrow, kArrow);
+
+  for (const char* panel : {"In-GameMenuBackground", "In-GameMenuOptionsBackground",
+                            "In-GameMenuQuitBackground", "Success", "LastLevel", "Failed"})
+    if (eng::SceneObject* p = e.find(panel)) {
+      turn.portrait(*p).sized(kBackdrop.x, kBackdrop.y);
+      turn.fitToWidth(*p, kCard, 3);
+    }
+  for (const char* button :
+       {"ResumeGameButton", "OptionsButton", "QuitGameButton", "MusicButton", "SoundsButton",
+        "OptionsBackButton", "QuitCancelButton", "QuitQuitButton", "SuccessQuitButton",
+        "SuccessNextLevelButton", "LastLevelQuitButton", "FailedQuitButton", "FailedRetryButton"})
+    if (eng::SceneObject* b = e.find(button)) turn.portrait(*b).sized(b->visual.size.x, kButtonHeight);
+  // The pause menu's three buttons stand a little further apart for their height.
+  const std::pair<const char*, float> menuRows[] = {
+      {"ResumeGameButton", 0.45f}, {"OptionsButton", -0.2f}, {"QuitGameButton", -0.85f}};
+  for (auto [button, y] : menuRows) turn.portrait(button).at(0, y);
+
+  // The score in the middle of the HUD row, between the watch and the pause button.
+  turn.portrait("ScorePlate").anchored({0, 1}, {0, -kHudDown});
+  turn.apply(e);
+}
+
+}  // namespace scenes

@@ -1,0 +1,83 @@
+// A scene's second layout: the changes laid over the landscape set-up while the screen is taller
+// than wide, applied at set-up and again whenever the screen turns.
+#pragma once
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/scene/engine.h"
+
+class OrientationLayout : public eng::BehaviourOf<OrientationLayout> {
+ public:
+  static constexpr std::string_view kName = "OrientationLayout";
+
+  // What the portrait layout changes on one object; a field left unset keeps its landscape value.
+  struct Place {
+    std::optional<eng::Vec2> xy;      // local x and y; the depth stays (panels slide by depth)
+    std::optional<float> z;           // local depth
+    std::optional<eng::Vec3> scale;   // local scale
+    std::optional<eng::Vec2> size;    // a quad's size; the box collider's x and y follow it
+    std::optional<eng::Vec2> box;     // the box collider's x and y alone (own units)
+    std::optional<eng::Vec2> anchor;  // ScreenAnchor
+    std::optional<eng::Vec2> offset;  // ScreenAnchor
+    std::optional<float> wrap;        // a label's wrap width in its parent's units
+    std::optional<float> corner;      // a quad's corner radius
+    Place& at(float x, float y) { return xy = eng::Vec2{x, y}, *this; }
+    Place& depth(float d) { return z = d, *this; }
+    Place& scaled(eng::Vec3 s) { return scale = s, *this; }
+    Place& sized(float w, float h) { return size = eng::Vec2{w, h}, *this; }
+    Place& boxed(float w, float h) { return box = eng::Vec2{w, h}, *this; }
+    Place& anchored(eng::Vec2 a, eng::Vec2 o) { return anchor = a, offset = o, *this; }
+    Place& wrapped(float w) { return wrap = w, *this; }
+    Place& rounded(float r) { return corner = r, *this; }
+  };
+
+  // The portrait changes of `o`. The landscape values of the same fields are read from `o` the
+  // first time the layout is applied, so the set-up builds the landscape layout first.
+  Place& portrait(eng::SceneObject& o);
+  // Portrait changes of the object of that name; a missing object gets a place that goes nowhere.
+  Place& portrait(std::string_view name);
+
+  // In portrait the camera keeps a rectangle of `content` world units, `distance` ahead of it, in
+  // view: the vertical angle grows as the screen narrows, instead of cropping the sides.
+  void fitCamera(eng::SceneObject& camera, eng::Vec2 content, float distance);
+
+  // In portrait `o` is scaled evenly so that `width` (its own units) spans `fill` of the view's
+  // width `distance` ahead of the camera, never above its landscape scale: cards and panels shrink
+  // to narrow screens and keep what room a wider one gives their buttons.
+  void fitToWidth(eng::SceneObject& o, float width, float distance, float fill = 0.94f);
+
+  // The view's width `distance` ahead of the main camera.
+  static float viewWidth(const eng::Engine& e, float distance);
+
+  // Scene-specific work on every turn (true for portrait), after the table is applied.
+  std::vector<std::function<void(eng::Engine&, bool)>> onTurn;
+
+  // Applies the layout for the current screen; the set-up calls it once its objects exist.
+  void apply(eng::Engine& e);
+  void onScreenChange() override { apply(engine()); }
+
+  // The vertical angle that keeps `content` at `distance` in view at `aspect`.
+  static float fittingFovY(eng::Vec2 content, float distance, float aspect);
+
+ private:
+  struct Entry {
+    eng::Ref object;
+    Place portrait, landscape;
+  };
+  static void put(eng::SceneObject& o, const Place& p);
+  static Place read(const eng::SceneObject& o, const Place& like);
+
+  struct Fit {
+    eng::Ref object;
+    float width, distance, fill;
+    eng::Vec3 landscape;
+  };
+  std::vector<Entry> entries_;
+  std::vector<Fit> fits_;
+  Place nowhere_;
+  bool recorded_ = false;
+  eng::Ref camera_;
+  eng::Vec2 content_{0, 0};
+  float distance_ = 0, landscapeFov_ = 60;
+};
