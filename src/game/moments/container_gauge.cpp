@@ -1,9 +1,10 @@
-// The sockets stand a little behind the rest points of the places (x = 9.8 x aspect / 4:3 at
-// z = -12), scaled by depth so they sit right behind the cubes on every screen shape.
+// The sockets stand a little behind the rest points of the places (in landscape x = 9.8 x aspect /
+// 4:3 at z = -12), scaled by depth so they sit right behind the cubes on every screen shape.
 #include "game/moments/container_gauge.h"
 
 #include <cmath>
 
+#include "game/gameplay/container_places.h"
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/slot.h"
 #include "game/states.h"
@@ -30,9 +31,20 @@ void ContainerGauge::place() {
   float camZ = 3;
   if (eng::SceneObject* cam = e.mainCamera()) camZ = cam->position().z;
   const float depthRatio = (camZ - kSocketZ) / (camZ - kCubeZ);
+  const ContainerPlaces places(e.screen());
   for (int k = 0; k < 10; ++k) {
     eng::SceneObject* s = sockets[static_cast<size_t>(k)].get();
     if (!s) continue;
+    if (places.rows()) {
+      // Upright the places are rows under the stack: pushed back along the line of sight from the
+      // camera, so each socket still shows right behind its resting cube.
+      const eng::SceneObject* cam = e.mainCamera();
+      const eng::Vec3 eye = cam ? cam->position() : eng::Vec3{0, ContainerPlaces::kCameraY, camZ};
+      const eng::Vec3 r = places.rest(k);
+      const float t = (eye.z - kSocketZ) / (eye.z - r.z);
+      s->setPosition({eye.x + (r.x - eye.x) * t, eye.y + (r.y - eye.y) * t, kSocketZ});
+      continue;
+    }
     const float side = k < 5 ? 1.0f : -1.0f;
     const float y = 6.0f - 1.8f * static_cast<float>(k % 5);
     s->setPosition({side * kRestX * a * depthRatio, 2.4f + (y - 2.4f) * depthRatio, kSocketZ});
