@@ -1,6 +1,7 @@
 // The moments of play are drawn copies and clocks: the rules run as if they were not there.
 #include <algorithm>
 
+#include "game/gameplay/container_places.h"
 #include "game/gameplay/select_cube.h"
 #include "game/ingame_menu/in_game_menu_button.h"
 #include "game/moments/container_gauge.h"
@@ -109,6 +110,28 @@ TEST_F(MomentsTest, TheContainersWarnOnlyWithTwoPlacesOrFewerFree) {
   frames(2);
   EXPECT_FALSE(gauge.warning());
   for (const eng::Ref& s : gauge.sockets) EXPECT_EQ(s->visual.tint, gauge.socketTint);
+}
+
+TEST_F(MomentsTest, EverySocketShowsWhereItsPlaceHoldsACubeOnEveryScreenShape) {
+  startGame("Easy", 0);
+  ContainerGauge& gauge = *engine.find("ContainerGauge")->get<ContainerGauge>();
+  // Landscape, upright phone, tablet, and back: the turn happens mid-game, as a player turns a phone.
+  for (auto [w, h] :
+       {std::pair{1280, 720}, std::pair{1080, 2340}, std::pair{800, 1280}, std::pair{960, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    engine.screen().width = w;
+    engine.screen().height = h;
+    frames(1);
+    const ContainerPlaces places(engine.screen());
+    for (int k = 0; k < 10; ++k) {
+      auto socket = engine.worldToScreen(gauge.sockets[static_cast<size_t>(k)]->position());
+      auto cube = engine.worldToScreen(places.rest(k));
+      ASSERT_TRUE(socket && cube) << "place " << k;
+      // Within a fifth of a cube's width on screen (a cube is about 1.4 units at the places).
+      EXPECT_NEAR(socket->x, cube->x, 0.03f * w) << "place " << k;
+      EXPECT_NEAR(socket->y, cube->y, 0.03f * w) << "place " << k;
+    }
+  }
 }
 
 TEST_F(MomentsTest, TheWatchCountsDownToTheNextFeedAndHoldsWhilePaused) {
