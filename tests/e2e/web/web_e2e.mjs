@@ -55,7 +55,25 @@ await context.addInitScript(() => {
 const page = await context.newPage();
 const game = new GamePage(page);
 const recorded = () => page.evaluate(() => window.cubetrioTest);
-const shot = (name) => page.screenshot({ path: join(out, `${name}.png`) });
+// Every screenshot must show a picture: a canvas the renderer fails to reach stays one flat colour
+// while the state interface still reports a healthy game.
+const shot = async (name) => {
+  const png = await page.screenshot({ path: join(out, `${name}.png`) });
+  const colours = await page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = c.height = 64;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0, 64, 64);
+    const d = g.getImageData(0, 0, 64, 64).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    return seen.size;
+  }, png.toString('base64'));
+  if (colours < 16) throw new Error(`screenshot ${name} is blank: ${colours} colours`);
+};
 const figures = {};
 let beforeReload = null;
 

@@ -143,8 +143,9 @@ bool WebPage::open(std::string& error) {
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
   // An opaque canvas: the page's compositor need not blend it with what lies behind.
   glfwWindowHint(GLFW_ALPHA_BITS, 0);
-  // More than one sample asks the browser for an antialiased canvas.
-  glfwWindowHint(GLFW_SAMPLES, 4);
+  // A single-sampled canvas: the renderer keeps its own frame and copies it to the canvas with a
+  // blit, which WebGL refuses into a multisampled (antialiased) canvas, leaving the page black.
+  glfwWindowHint(GLFW_SAMPLES, 0);
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
   double ratio = budget_.ratio(cssW, cssH, emscripten_get_device_pixel_ratio());
