@@ -181,8 +181,15 @@ async function walk(browser, base, device) {
     // A match of three alike.
     let { s, byType } = await reachableByType(game);
     let triple = [...byType.values()].find((c) => c.length >= 3);
-    for (let turns = 0; !triple && turns < 4; ++turns) {
-      await swipeAcross(game);
+    // Four turns round, then tip the stack and look round again: the twelve views between them
+    // show any three alike, whichever way the shape and the screen fall.
+    for (let turns = 0; !triple && turns < 12; ++turns) {
+      if (turns % 4 === 3) {
+        await game.tap('UpArrow');
+        await sleep(700);
+      } else {
+        await swipeAcross(game);
+      }
       ({ s, byType } = await reachableByType(game));
       triple = [...byType.values()].find((c) => c.length >= 3);
     }
