@@ -184,6 +184,28 @@ TEST(LevelTable, NoTwoPlayedLevelsShareMoreThan70PercentOfTheirCells) {
   EXPECT_EQ(alike.str(), "") << "levels alike:" << alike.str();
 }
 
+// A stray 1 typed into a layer picture makes a cube that touches no other: it hangs in the air
+// beside the shape and is no part of what the player is meant to see. Only the checkerboard,
+// whose cells are given, is made of lone cubes on purpose.
+TEST(LevelTable, NoPlayedLevelHoldsACubeThatTouchesNoOther) {
+  std::ostringstream lone;
+  for (int level = 0; level < kPlayedLevels; ++level) {
+    if (level == 5) continue;
+    for (int y = 0; y < 6; ++y)
+      for (int z = 0; z < 6; ++z)
+        for (int x = 0; x < 6; ++x) {
+          if (!cell(level, x, y, z)) continue;
+          auto at = [&](int dx, int dy, int dz) {
+            const int nx = x + dx, ny = y + dy, nz = z + dz;
+            return nx >= 0 && nx < 6 && ny >= 0 && ny < 6 && nz >= 0 && nz < 6 && cell(level, nx, ny, nz);
+          };
+          if (!at(1, 0, 0) && !at(-1, 0, 0) && !at(0, 1, 0) && !at(0, -1, 0) && !at(0, 0, 1) && !at(0, 0, -1))
+            lone << " level " << level << " (x=" << x << " y=" << y << " z=" << z << ")";
+        }
+  }
+  EXPECT_EQ(lone.str(), "") << "lone cubes:" << lone.str();
+}
+
 // A hand-made level laid out so that a swap of x and z, or counting the top layer instead of the cubes,
 // shows up.
 TEST(HeightMap, ColumnHeightsCountCubesNotTheTopLayer) {
