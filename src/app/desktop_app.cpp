@@ -35,6 +35,7 @@ bool DesktopApp::open(const eng::RunOptions& o, std::string& error) {
   wo.width = o.width;
   wo.height = o.height;
   wo.fullscreen = o.fullscreen;
+  wo.pixelsPerPoint = o.pixelsPerPoint;
   bool opened = window_->open(wo, error);
   sound.join();
   if (!opened) return false;
@@ -50,12 +51,11 @@ bool DesktopApp::startRenderer(std::string& error) {
   eng::CubeMips mips;
   if (maker_.takePrepared(sprites, mips)) renderer_->adoptPrepared(std::move(sprites), std::move(mips));
   if (!renderer_->init(error)) return false;
-  // Smooth cube edges and the backdrops where a GPU gives them for little; a software rasteriser
-  // would pay a frame's memory per sample, the fill four times over, and for the backdrop's
-  // full-screen pass about as much as for the cubes.
+  // Smooth cube edges where a GPU gives them for little; a software rasteriser would pay a
+  // frame's memory per sample and the fill four times over.
   const bool software = eng::GlesRenderer::softwareRasteriser();
   renderer_->setSamples(samples_ >= 0 ? samples_ : (software ? 0 : 4));
-  renderer_->setBackdrops(backdrop_ >= 0 ? backdrop_ == 1 : !software);
+  if (backdrop_ >= 0) renderer_->setBackdrops(backdrop_ == 1);
   // Start-up's freed memory (workers' heaps, the shader compiler's) goes back before play.
   malloc_trim(0);
   return true;

@@ -113,12 +113,17 @@ TEST_F(GlesRendererTest, MultisampledFramesSmoothEdgesAndKeepEverythingElse) {
   EXPECT_NEAR(m.g, middle.g, 2);
   EXPECT_TRUE(isClear(at({2, 2})));
   EXPECT_EQ(renderer->stats().cubes, 1);
-  // Back to single samples: the frame goes straight to the window again.
+  EXPECT_EQ(renderer->drawnSamples(), 4);
+  // Back to single samples.
   renderer->setSamples(0);
   draw();
   EXPECT_EQ(inBetween(), hard);
+  EXPECT_EQ(renderer->drawnSamples(), 0);
 }
 
+// Single-sampled the backdrop is shaded once and copied in as the clear; multisampled it is shaded
+// behind the cubes. Either way it fills what the cubes leave, follows a change of colours and of
+// screen size, and leaves the cubes as they are.
 TEST_F(GlesRendererTest, TheBackdropFillsWhatTheCubesLeaveAndCanBeLeftOut) {
   eng::Backdrop b;
   b.enabled = true;
@@ -126,23 +131,38 @@ TEST_F(GlesRendererTest, TheBackdropFillsWhatTheCubesLeaveAndCanBeLeftOut) {
   b.bottom = {0.05f, 0.05f, 0.1f, 1};
   b.glow = {0.5f, 0.5f, 0.7f, 1};
   b.glowAt = {0, 0};
-  e.mainCamera()->camera->backdrop = b;
+  eng::Camera& camera = *e.mainCamera()->camera;
   cube("Middle", {0, 0, -10});
-  draw("renderer-backdrop.png");
   auto lum = [](eng::Rgba p) { return p.r + p.g + p.b; };
-  const eng::Rgba top = at({160, 230}), bottom = at({160, 10}), corner = at({2, 2}), centre = at({100, 120});
-  EXPECT_GT(lum(top), lum(bottom) + 30) << "the gradient rises";
-  EXPECT_GT(lum(centre), lum(corner) + 30) << "the glow and the darker corners";
-  EXPECT_GT(top.b, top.r) << "the colours given";
-  // The cube stands in front of it, lit as without it.
-  const eng::Rgba cubeLit = atWorld({0, 0, -10});
-  EXPECT_GT(cubeLit.r, 80);
-  EXPECT_EQ(renderer->stats().drawCalls, 2);
-  renderer->setBackdrops(false);
-  draw();
-  EXPECT_TRUE(isClear(at({160, 230}))) << "left out, the clear shows";
-  EXPECT_EQ(atWorld({0, 0, -10}).r, cubeLit.r);
-  EXPECT_EQ(renderer->stats().drawCalls, 1);
+  for (int samples : {0, 4}) {
+    SCOPED_TRACE(samples);
+    e.screen() = {320, 240};
+    camera.backdrop = b;
+    renderer->setBackdrops(true);
+    renderer->setSamples(samples);
+    draw(samples ? "renderer-backdrop-multisampled.png" : "renderer-backdrop.png");
+    const eng::Rgba top = at({160, 230}), bottom = at({160, 10}), corner = at({2, 2}),
+                    centre = at({100, 120});
+    EXPECT_GT(lum(top), lum(bottom) + 30) << "the gradient rises";
+    EXPECT_GT(lum(centre), lum(corner) + 30) << "the glow and the darker corners";
+    EXPECT_GT(top.b, top.r) << "the colours given";
+    // The cube stands in front of it, lit as without it.
+    const eng::Rgba cubeLit = atWorld({0, 0, -10});
+    EXPECT_GT(cubeLit.r, 80);
+    // New colours show in the next frame, and so does a new screen size.
+    camera.backdrop.top = {0.6f, 0.3f, 0.2f, 1};
+    draw();
+    EXPECT_GT(at({160, 230}).r, at({160, 230}).b) << "the new top colour";
+    e.screen() = {240, 180};  // the window's framebuffer holds 320 x 240
+    draw();
+    EXPECT_GT(lum(at({120, 170})), lum(at({120, 10})) + 30) << "the gradient spans the smaller screen";
+    EXPECT_GT(at({120, 170}).r, at({120, 170}).b);
+    e.screen() = {320, 240};
+    renderer->setBackdrops(false);
+    draw();
+    EXPECT_TRUE(isClear(at({160, 230}))) << "left out, the clear shows";
+    EXPECT_EQ(atWorld({0, 0, -10}).r, cubeLit.r);
+  }
 }
 
 TEST_F(GlesRendererTest, ACubeIsDrawnAtItsCubeSizeWherePickingFindsIt) {
@@ -268,46 +288,79 @@ TEST_F(GlesRendererTest, GatherTellsWhetherTheScreenWouldChange) {
 }
 
 // A small motion redraws its own region of the kept frame, and the frame it makes is the one a
-// whole redraw makes, pixel for pixel; a large one redraws everything.
+// whole redraw makes, pixel for pixel, single- and multisampled; a large one redraws everything,
+// and after a run of large ones the kept frame is right again before a small one is drawn into it.
 TEST_F(GlesRendererTest, ASmallChangeRedrawsOnlyItsRegionAndMatchesAWholeRedraw) {
   cube("Left", {3, 0, -10});
-  cube("Right", {-3, 0, -10});
+  cube("Right", {-3, 0, -10}).turned(10, 30, 0);
   auto& pulse = quad("Pulse", {0, -2, -8}, {1, 0.5f, 0, 0.8f}, {1, 1});
   auto& label = e.create("Label").at(0, 2, -8).scaled(-1, 1, 1);
   label.label = eng::TextLabel{"Play"};
   auto& spinner = cube("Spinner", {-2, 2, -10});  // a second motion, far from the first
-  draw();
-  EXPECT_FALSE(renderer->stats().partial);
-  for (int i = 1; i <= 3; ++i) {
-    pulse.setLocalScale({1 + 0.05f * i, 1 + 0.05f * i, 1});
-    spinner.setLocalRotation(eng::euler(0, 10.0f * i, 0));
-    draw("renderer-partial.png");
-    const eng::GlesRenderer::Stats& st = renderer->stats();
-    EXPECT_TRUE(st.partial) << i;
-    EXPECT_LT(st.redrawnPixels, 320 * 240 / 5) << i;
-    EXPECT_GT(st.redrawnPixels, 0) << i;
-  }
-  eng::Image partial = shot;
-  eng::GlesRenderer whole(assets);
-  std::string error;
-  ASSERT_TRUE(whole.init(error)) << error;
-  whole.drawFrame(e);
-  EXPECT_FALSE(whole.stats().partial);
-  eng::Image reference;
-  ASSERT_TRUE(whole.readPixels(reference));
-  ASSERT_EQ(reference.rgba.size(), partial.rgba.size());
-  long differing = 0;
-  for (size_t i = 0; i < partial.rgba.size(); ++i) differing += partial.rgba[i] != reference.rgba[i];
-  EXPECT_EQ(differing, 0);
+  eng::SceneObject& camera = *e.find("Main Camera");
+  // Pixels that differ from a fresh renderer's whole frame of the scene as it is now.
+  auto differingFromWhole = [&](int samples) {
+    eng::GlesRenderer whole(assets);
+    std::string error;
+    EXPECT_TRUE(whole.init(error)) << error;
+    whole.setSamples(samples);
+    whole.drawFrame(e);
+    EXPECT_FALSE(whole.stats().partial);
+    eng::Image reference;
+    EXPECT_TRUE(whole.readPixels(reference));
+    EXPECT_EQ(reference.rgba.size(), shot.rgba.size());
+    long differing = 0;
+    for (size_t i = 0; i < shot.rgba.size() && i < reference.rgba.size(); ++i)
+      differing += shot.rgba[i] != reference.rgba[i];
+    return differing;
+  };
+  struct Case {
+    int samples;
+    bool backdrop;
+  };
+  for (const Case& c : {Case{0, false}, Case{0, true}, Case{4, true}}) {
+    const int samples = c.samples;
+    SCOPED_TRACE(testing::Message() << samples << " samples, backdrop " << c.backdrop);
+    e.mainCamera()->camera->backdrop.enabled = c.backdrop;
+    pulse.setLocalScale({1, 1, 1});
+    spinner.setLocalRotation(eng::euler(0, 0, 0));
+    camera.setLocalPosition({0, 0, 3});
+    renderer = std::make_unique<eng::GlesRenderer>(assets);
+    std::string error;
+    ASSERT_TRUE(renderer->init(error)) << error;
+    renderer->setSamples(samples);
+    draw();
+    EXPECT_FALSE(renderer->stats().partial);
+    for (int i = 1; i <= 3; ++i) {
+      pulse.setLocalScale({1 + 0.05f * i, 1 + 0.05f * i, 1});
+      spinner.setLocalRotation(eng::euler(0, 10.0f * i, 0));
+      draw(samples ? "renderer-partial-multisampled.png" : "renderer-partial.png");
+      const eng::GlesRenderer::Stats& st = renderer->stats();
+      EXPECT_TRUE(st.partial) << i;
+      EXPECT_LT(st.redrawnPixels, 320 * 240 / 5) << i;
+      EXPECT_GT(st.redrawnPixels, 0) << i;
+    }
+    EXPECT_EQ(differingFromWhole(samples), 0);
 
-  // Nothing moved: nothing to draw. The camera moved: everything.
-  e.frame(1.0f / 60);
-  EXPECT_FALSE(renderer->gather(e));
-  EXPECT_TRUE(renderer->changedRegion().empty());
-  e.find("Main Camera")->setLocalPosition({0.5f, 0, 3});
-  draw();
-  EXPECT_FALSE(renderer->stats().partial);
-  EXPECT_EQ(renderer->stats().redrawnPixels, 320 * 240);
+    // Nothing moved: nothing to draw. The camera moved: everything, frame after frame.
+    e.frame(1.0f / 60);
+    EXPECT_FALSE(renderer->gather(e));
+    EXPECT_TRUE(renderer->changedRegion().empty());
+    for (float x : {0.5f, 0.3f, 0.1f}) {
+      camera.setLocalPosition({x, 0, 3});
+      draw();
+      EXPECT_FALSE(renderer->stats().partial) << x;
+      EXPECT_EQ(renderer->stats().redrawnPixels, 320 * 240) << x;
+    }
+    EXPECT_EQ(differingFromWhole(samples), 0);
+    // Small motions again: drawn into the kept frame, and that frame is right.
+    for (int i = 1; i <= 2; ++i) {
+      pulse.setLocalScale({1 - 0.1f * i, 1 - 0.1f * i, 1});
+      draw();
+    }
+    EXPECT_TRUE(renderer->stats().partial);
+    EXPECT_EQ(differingFromWhole(samples), 0);
+  }
 }
 
 // A small pulse on a still screen is shown at the still rate; a touch brings the display's back.

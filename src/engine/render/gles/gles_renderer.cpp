@@ -512,12 +512,24 @@ void GlesRenderer::useSpritePass(const Mat4& viewProjection) {
 }
 
 bool GlesRenderer::softwareRasteriser() {
-  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (!r) return false;
-  const std::string name(r);
-  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
-    if (name.find(soft) != std::string::npos) return true;
-  return false;
+  const auto text = [](GLenum name) {
+    const char* s = reinterpret_cast<const char*>(glGetString(name));
+    return std::string(s ? s : "");
+  };
+  const auto soft = [](const std::string& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+      if (renderer.find(name) != std::string::npos) return true;
+    return false;
+  };
+  if (soft(text(GL_RENDERER))) return true;
+  // A browser names itself instead ("WebKit WebGL"); the rasteriser behind it is told through
+  // WEBGL_debug_renderer_info, which the page enables where the browser has it.
+  constexpr GLenum kUnmaskedRenderer = 0x9246;  // UNMASKED_RENDERER_WEBGL
+  if (text(GL_EXTENSIONS).find("WEBGL_debug_renderer_info") == std::string::npos) return false;
+  const bool found = soft(text(kUnmaskedRenderer));
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return found;
 }
 
 bool GlesRenderer::bindMultisampled(int w, int h) {
@@ -550,6 +562,7 @@ bool GlesRenderer::bindMultisampled(int w, int h) {
     }
     msWidth_ = w;
     msHeight_ = h;
+    msSamples_ = n;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
   return true;
@@ -559,16 +572,21 @@ void GlesRenderer::draw() {
   const FrameDraw& f = next_;
   stats_ = {};
   const Damage whole = Damage::whole(f.width, f.height);
-  // The frame is kept between frames in the multisampled buffer, when there is one, else in a
-  // buffer of its own; a scissored redraw there costs the changed pixels and a copy of the frame.
-  // A large change is drawn whole, as is any frame whose predecessor the buffer does not hold.
+  const bool small = !region_.empty() && drawnOnce_ &&
+                     static_cast<float>(region_.area()) <= kPartialShare * static_cast<float>(whole.area());
+  // Multisampled, the frame is kept between frames in the multisampled buffer and resolved into
+  // the single-sampled one, which is what reaches the screen: a browser's canvas takes a copy from
+  // a single-sampled buffer only. Otherwise the frame is kept in the single-sampled buffer, so a
+  // small change costs its pixels and a copy of the frame. Frames are drawn there even when the
+  // whole screen changes: drawing a turning stack straight into a browser's opaque canvas measured
+  // slower under SwiftShader than drawing it into the buffer and copying it.
   const bool multisampled = bindMultisampled(f.width, f.height);
-  const bool cached = multisampled || (f.width > 0 && f.height > 0 && fitFrameBuffer(f.width, f.height));
-  const unsigned target = multisampled ? msFbo_ : (cached ? frameFbo_ : 0);
+  drawnSamples_ = multisampled ? msSamples_ : 0;
+  const bool single = f.width > 0 && f.height > 0 && fitFrameBuffer(f.width, f.height);
+  const unsigned target = multisampled ? msFbo_ : (single ? frameFbo_ : 0);
   const bool holdsLast =
-      frameValid_ && keptTarget_ == target && keptWidth_ == f.width && keptHeight_ == f.height;
-  const bool partial = cached && holdsLast && drawnOnce_ && !region_.empty() &&
-                       static_cast<float>(region_.area()) <= kPartialShare * static_cast<float>(whole.area());
+      target != 0 && frameValid_ && keptTarget_ == target && keptWidth_ == f.width && keptHeight_ == f.height;
+  const bool partial = holdsLast && small;
   const Damage& d = partial ? region_ : whole;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, f.width, f.height);
@@ -585,15 +603,27 @@ void GlesRenderer::draw() {
   }
   stats_.partial = partial;
   stats_.redrawnPixels = d.area();
-  if (cached) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+  if (multisampled) {
+    // A resolve takes the same rectangle on both sides; outside the redrawn ones the
+    // single-sampled buffer already holds the resolve of what the multisampled one still holds.
+    const Damage& resolved = partial && single ? d : whole;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, single ? frameFbo_ : 0);
+    for (int i = 0; i < resolved.count(); ++i) {
+      const PixelRect& r = resolved.rect(i);
+      glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+  }
+  if (single && target != 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    // Reads (screenshots) come from the kept frame, which a present leaves as it is; a
-    // multisampled one cannot be read, and its resolved copy in the default buffer is.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled ? 0 : frameFbo_);
   }
-  frameValid_ = cached;
+  // Reads (screenshots) come from the single-sampled kept frame, which a present leaves as it is,
+  // or from the default framebuffer when there is none.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, single && target != 0 ? frameFbo_ : 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  frameValid_ = target != 0;
   keptTarget_ = target;
   keptWidth_ = f.width;
   keptHeight_ = f.height;
@@ -601,6 +631,29 @@ void GlesRenderer::draw() {
   drawnOnce_ = true;
   region_ = {};
   sinceShown_ = 0;
+}
+
+bool GlesRenderer::backdropShown(const FrameDraw& f) const {
+  return backdrops_ && f.hasCamera && f.backdrop.enabled && !f.hasBackground;
+}
+
+void GlesRenderer::drawBackdropPass(const FrameDraw& f) {
+  const Backdrop& b = f.backdrop;
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(backdropProg_);
+  const int* u = backdropUniforms_;
+  glUniform3f(u[0], b.top.r, b.top.g, b.top.b);
+  glUniform3f(u[1], b.bottom.r, b.bottom.g, b.bottom.b);
+  glUniform3f(u[2], b.glow.r, b.glow.g, b.glow.b);
+  glUniform4f(u[3], b.glowAt.x, b.glowAt.y, b.glowStrength, b.vignette);
+  glUniform1f(u[4], f.height > 0 ? static_cast<float>(f.width) / static_cast<float>(f.height) : 1.0f);
+  glUniform2f(u[5], b.pattern, std::max(1.0f, b.patternPeriod * static_cast<float>(f.height)));
+  glBindVertexArray(backdropVao_);
+  glDrawElements(GL_TRIANGLES, backdropIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
 }
 
 void GlesRenderer::drawPasses(const FrameDraw& f, bool uploadInstances) {
@@ -655,25 +708,12 @@ void GlesRenderer::drawPasses(const FrameDraw& f, bool uploadInstances) {
       stats_.cubes = static_cast<int>(f.cubes.size());
     }
 
-    if (backdrops_ && f.backdrop.enabled && !f.hasBackground) {
+    if (backdropShown(f)) {
       // After the opaque cubes, at the far end of the depth range: only the pixels they leave
       // uncovered are shaded.
-      const Backdrop& b = f.backdrop;
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
-      glDepthMask(GL_FALSE);
-      glDisable(GL_BLEND);
-      glDisable(GL_CULL_FACE);
-      glUseProgram(backdropProg_);
-      const int* u = backdropUniforms_;
-      glUniform3f(u[0], b.top.r, b.top.g, b.top.b);
-      glUniform3f(u[1], b.bottom.r, b.bottom.g, b.bottom.b);
-      glUniform3f(u[2], b.glow.r, b.glow.g, b.glow.b);
-      glUniform4f(u[3], b.glowAt.x, b.glowAt.y, b.glowStrength, b.vignette);
-      glUniform1f(u[4], f.height > 0 ? static_cast<float>(f.width) / static_cast<float>(f.height) : 1.0f);
-      glUniform2f(u[5], b.pattern, std::max(1.0f, b.patternPeriod * static_cast<float>(f.height)));
-      glBindVertexArray(backdropVao_);
-      glDrawElements(GL_TRIANGLES, backdropIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+      drawBackdropPass(f);
       ++stats_.drawCalls;
     }
 

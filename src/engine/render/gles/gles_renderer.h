@@ -19,7 +19,8 @@ namespace eng {
 // drawFrame() does both. The platform presents. The renderer keeps the frame on screen in a buffer
 // of its own and redraws only the part gather() found changed (the whole frame when most of it
 // changed), then copies the whole frame into the default framebuffer, which after a present may
-// hold anything.
+// hold anything. Multisampled, the frame is resolved into a single-sampled buffer before the
+// copy, as a browser's canvas requires.
 class GlesRenderer final : public RenderBackend {
  public:
   struct Stats {
@@ -48,14 +49,16 @@ class GlesRenderer final : public RenderBackend {
   bool assetsUploaded() const { return uploadedRevision_ == assets_.revision(); }
 
   // Draws each frame into a multisampled buffer of this many samples (at most what the GL
-  // offers) and resolves it into the default framebuffer; 0 or 1: straight into it.
+  // offers), resolved into the kept single-sampled frame; 0 or 1: no multisampled buffer.
   void setSamples(int samples) { samples_ = samples; }
   int samples() const { return samples_; }
-  // Whether cameras' backdrops are drawn (a full-screen pass; off, the clear shows instead).
+  // The samples the last draw() took: what the GL gave for samples(), 0 when it drew single-sampled.
+  int drawnSamples() const { return drawnSamples_; }
+  // Whether cameras' backdrops are drawn (off, the clear shows instead). A backdrop is shaded
+  // after the opaque cubes, so only the pixels they leave uncovered pay for it.
   void setBackdrops(bool drawn) { backdrops_ = drawn; }
   // True when the current context is a software rasteriser, where multisampling costs a frame's
-  // worth of memory per sample and as much again in fill, and a full-screen pass costs about as
-  // much as the cubes themselves.
+  // worth of memory per sample and as much again in fill.
   static bool softwareRasteriser();
 
   // Writes the frame last drawn (read from the back buffer: call before presenting it).
@@ -108,6 +111,8 @@ class GlesRenderer final : public RenderBackend {
   // The frame's passes into the bound framebuffer (within the scissor, when on); instances are
   // uploaded only when asked, so the rectangles of one frame share one upload.
   void drawPasses(const FrameDraw& f, bool uploadInstances);
+  bool backdropShown(const FrameDraw& f) const;
+  void drawBackdropPass(const FrameDraw& f);
   // Sizes the frame buffer to the screen; false when this GL cannot make one (then frames are
   // drawn whole, straight into the default framebuffer).
   bool fitFrameBuffer(int width, int height);
@@ -149,7 +154,7 @@ class GlesRenderer final : public RenderBackend {
   int backdropIndexCount_ = 0;
   int backdropUniforms_[6] = {-1, -1, -1, -1, -1, -1};
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
-  int msWidth_ = 0, msHeight_ = 0;
+  int msWidth_ = 0, msHeight_ = 0, msSamples_ = 0, drawnSamples_ = 0;
   bool msFailed_ = false;
   float atlasSize_[2] = {1, 1};
   float fontRange_[RenderAssets::kMaxFonts] = {};
