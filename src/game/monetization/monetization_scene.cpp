@@ -32,7 +32,7 @@ eng::SceneObject& quad(eng::SceneObject& o, eng::Vec2 size, eng::Color tint, int
 // A button's caption: a child label, so it moves and scales with its button; it takes the
 // player's language at scene start and shrinks when the words hold more than `fits` letters.
 eng::SceneObject& caption(eng::Engine& e, eng::SceneObject& button, std::string text, float scale, int entry,
-                          float fits, std::string name = {}) {
+                          float fits, std::string name = {}, int lines = 1) {
   if (name.empty()) name = button.name() + "Text";
   auto& l = e.create(name, &button).at(0, 0, 0.01f).scaled(-scale, scale, 1);
   l.label = eng::TextLabel{std::move(text)};
@@ -41,6 +41,7 @@ eng::SceneObject& caption(eng::Engine& e, eng::SceneObject& button, std::string 
   c.entry = entry;
   c.scale = scale;
   c.fits = fits;
+  c.lines = lines;
   return l;
 }
 
@@ -61,7 +62,7 @@ void placeMainMenuPromotions(eng::Engine& e) {
   // The corner buttons stand 1.3 units (a finger on a 390-px-high landscape phone) tall.
   auto& more = e.create("MoreGamesButton").at(-6.0f, -4.4f, -7).scaled(1.95f, 1.95f, 0).box({1.5f, 0.7f, 1});
   quad(more, {1.5f, 0.7f}, kMoreGames, 1).add<PulseMoreGames>();
-  caption(e, more, "More games", 0.2f, OwnTextEntry::moreGames, 12);
+  caption(e, more, "More games", 0.2f, OwnTextEntry::moreGames, 12, {}, 2);
 
   auto& panel = e.create("CrossPromoBackground").at(0, 0, 30).box({3.6f, 2.6f, 0.02f});
   quad(panel, {3.6f, 2.6f}, kPanel, 2);
@@ -76,7 +77,8 @@ void placeMainMenuPromotions(eng::Engine& e) {
 
   auto& open = e.create("CrossPromoButton").at(6.0f, -4.4f, -7).scaled(1.6f, 1.6f, 1).box({1.9f, 0.82f, 1});
   quad(open, {1.9f, 0.82f}, kPromo, 1).add<ShowCrossPromo>().panel = &panel;
-  caption(e, open, "Try our new puzzle", 0.16f, OwnTextEntry::tryNewPuzzle, 19);
+  // Two lines at a larger size read better on a phone than one long small line.
+  caption(e, open, "Try our new puzzle", 0.22f, OwnTextEntry::tryNewPuzzle, 13, {}, 2);
 
   e.create("ReviewHandler").add<ReviewHandler>();
 }

@@ -1,5 +1,6 @@
 // The language scene (scene list position 1): seven flags, each under its language's own name,
 // and the music object that lives for the whole run.
+#include "game/assets/font_ids.h"
 #include "game/monetization/monetization.h"
 #include "game/scenes/layout.h"
 #include "game/scenes/orientation_layout.h"
@@ -21,6 +22,7 @@ void setupLanguage(eng::Engine& e) {
   // The prompt in every language at once: no language is chosen yet.
   auto& prompt = layout::label(e, "LanguagePrompt", localizedText(texts, LanguageSceneEntry::prompt, 0),
                                {0, 3.6f, -7}, 0.7f, nullptr, layout::kAccent);
+  assets::useTitleFont(*prompt.label);
 
   struct Flag {
     const char* name;

@@ -43,9 +43,11 @@ std::u32string collectGlyphs() {
 }
 
 std::u32string collectTitleGlyphs() {
-  const std::vector<std::string> own = ownTexts(), game = gameSceneTexts();
-  std::vector<std::string> titles = {"CUBETRIO"};
+  const std::vector<std::string> own = ownTexts(), game = gameSceneTexts(), consent = consentTexts();
+  std::vector<std::string> titles = {"CUBETRIO",
+                                     localizedText(languageSceneTexts(), LanguageSceneEntry::prompt, 0)};
   for (int l = 0; l < kLanguageCount; ++l) {
+    titles.push_back(localizedText(consent, ConsentEntry::title, l));
     titles.push_back(localizedText(own, OwnTextEntry::levelSelectTitle, l));
     for (int e : {GameSceneEntry::success, GameSceneEntry::lastLevel, GameSceneEntry::failed})
       titles.push_back(localizedText(game, e, l));
