@@ -193,7 +193,7 @@ if [ -n "$desktop" ] && command -v xvfb-run >/dev/null; then
     end=$(date +%s.%N)
     echo "$end - $start" | bc
   }
-  shoot "$scratch/cold.png" >/dev/null
+  cold=$(shoot "$scratch/cold.png")
   warm=$(shoot "$scratch/warm.png")
   entries="$cache/cubetrio"
   good="$scratch/pictures.good"
@@ -206,8 +206,11 @@ if [ -n "$desktop" ] && command -v xvfb-run >/dev/null; then
     t=$(shoot "$scratch/h.png")
     if grep -q "^exit " "$scratch/h.png.log"; then result "$name" "$(tail -3 "$scratch/h.png.log" | tr '\n' ' ')"
     elif ! cmp -s "$scratch/h.png" "$scratch/cold.png"; then result "$name" "the picture differs: $(tail -2 "$scratch/h.png.log")"
-    elif [ "$(echo "$t > $warm + 2" | bc)" = 1 ]; then result "$name" "started in $t s, a warm start takes $warm s"
-    else result "$name (${t%???????} s, warm ${warm%???????} s)" ok; fi
+    # Every planted entry is refused and made again, so the fair yardstick is a cold start; the
+    # slack only has to tell a busy machine from a start that reads 64 GB or waits on a FIFO.
+    elif [ "$(echo "$t > 2 * $cold + 3" | bc)" = 1 ]; then
+      result "$name" "started in $t s, a cold start takes $cold s, a warm one $warm s"
+    else result "$name (${t%???????} s, cold ${cold%???????} s)" ok; fi
     rm -rf "$entries/$entry"
     cp "$good" "$entries/pictures.bin"
   }

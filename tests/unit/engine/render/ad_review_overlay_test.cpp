@@ -32,7 +32,7 @@ class OverlayWords : public ::testing::Test {
     layout.build(overlay, 1280, 720, assets, atlas, out);
     std::set<int> kinds;
     for (const eng::SpriteInstance& s : out)
-      if (s.center[3] >= eng::kSpriteGlyph0) kinds.insert(int(s.center[3]));
+      if (s.center[3] >= float(eng::kSpriteGlyph0)) kinds.insert(int(s.center[3]));
     return kinds;
   }
   eng::FontAtlas fonts[2];

@@ -94,7 +94,9 @@ TEST(ReliabilityLinks, ThePrivacyHostIsCheckedAsTheStoreHostIs) {
     const std::string store = developerPageLink(c.host, "Cubetrio Games");
     EXPECT_EQ(!privacy.empty(), c.plain);
     EXPECT_EQ(!store.empty(), c.plain);
-    if (c.plain) EXPECT_EQ(privacy.rfind("https://" + std::string(c.host) + "/", 0), 0u);
+    if (c.plain) {
+      EXPECT_EQ(privacy.rfind("https://" + std::string(c.host) + "/", 0), 0u);
+    }
   }
 }
 

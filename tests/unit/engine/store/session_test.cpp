@@ -16,6 +16,12 @@
 namespace eng {
 namespace {
 
+SaveSessionOptions synchronous() {
+  SaveSessionOptions o;
+  o.mode = StoreWriter::Mode::Synchronous;
+  return o;
+}
+
 using storetest::readAll;
 using storetest::ScratchDir;
 using storetest::writeAll;
@@ -48,7 +54,7 @@ TEST(SaveSession, ASecondGameOnTheSameSavePlaysWithoutEverWriting) {
   ScratchDir dir;
   const std::string path = dir.file("save.json");
   SavedStore a;
-  SaveSession first(path, {StoreWriter::Mode::Synchronous});
+  SaveSession first(path, synchronous());
   first.open(a);
   ASSERT_TRUE(first.saving());
   a.setInt("LevelHSNormal0", 1000);
@@ -59,7 +65,7 @@ TEST(SaveSession, ASecondGameOnTheSameSavePlaysWithoutEverWriting) {
   const FileId mainBefore = idOf(path), backupBefore = idOf(path + ".bak");
 
   SavedStore b;
-  SaveSession second(path, {StoreWriter::Mode::Synchronous});
+  SaveSession second(path, synchronous());
   second.open(b);
   EXPECT_FALSE(second.saving());
   EXPECT_EQ(b.getInt("LevelHSNormal0"), 1470) << "the second game still plays from the progress";
@@ -109,7 +115,7 @@ TEST(SaveSession, AGameThatDiedLeavesNoStaleLock) {
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   SavedStore s;
-  SaveSession after(path, {StoreWriter::Mode::Synchronous});
+  SaveSession after(path, synchronous());
   after.open(s);
   EXPECT_TRUE(after.saving());
   close(ready[0]);

@@ -47,7 +47,9 @@ TEST(TitleFont, AtlasHoldsExactlyTheTitlesCharactersTheFontHas) {
   for (char32_t c : baked) EXPECT_LT(c, 0x2E80u) << "U+" << std::hex << unsigned(c);
   // Text that is no title's stays out (digits and '+' are only in the score texts).
   for (char32_t c : U"+0123456789")
-    if (c != 0 && titleGlyphs().find(c) == std::u32string::npos) EXPECT_EQ(f->glyph(c), nullptr);
+    if (c != 0 && titleGlyphs().find(c) == std::u32string::npos) {
+      EXPECT_EQ(f->glyph(c), nullptr);
+    }
 }
 
 TEST(TitleFont, OnlyJapaneseTitlesAreBeyondTheDisplayFont) {

@@ -21,8 +21,12 @@ TEST(SaveNoticeTexts, EveryNoticeSpeaksEveryLanguageAndNamesTheProcess) {
       EXPECT_FALSE(text.empty());
       EXPECT_NE(text.find('\n'), std::string::npos) << "two lines: what happened, what it means";
       EXPECT_EQ(text.find("{pid}"), std::string::npos);
-      if (kind == K::InUse) EXPECT_NE(text.find("4321"), std::string::npos);
-      if (l > 0) EXPECT_NE(text, saveNoticeText(kind, 0, 4321)) << "not left in English";
+      if (kind == K::InUse) {
+        EXPECT_NE(text.find("4321"), std::string::npos);
+      }
+      if (l > 0) {
+        EXPECT_NE(text, saveNoticeText(kind, 0, 4321)) << "not left in English";
+      }
     }
   }
   EXPECT_EQ(saveNoticeText(K::None, 0, 0), "");
