@@ -50,6 +50,38 @@ export class GamePage {
     await this.page.waitForFunction(() => window.cubetrio && window.cubetrio.ready(), null, { timeout });
   }
   state() { return this.page.evaluate(() => window.cubetrio.state()); }
+  // The state once the stack has stopped moving. It eases toward each turn at a rate set per
+  // frame, so at a slow frame rate it can still be turning a second after a swipe, and a cube's
+  // position read then no longer matches what a pick meets a moment later.
+  async stillState(timeout = 4000) {
+    const key = (s) => s.objects.filter((o) => o.path.startsWith('MainObject/'))
+      .map((o) => o.position.map((v) => v.toFixed(3)).join()).join(';');
+    let s = await this.state();
+    for (const until = Date.now() + timeout; Date.now() < until;) {
+      await sleep(120);
+      const next = await this.state();
+      const still = key(next) === key(s);
+      s = next;
+      if (still) break;
+    }
+    return s;
+  }
+  // Cubes (stack and containers) a tap reaches now, grouped by tile type, read once the stack stands
+  // still. Clones of one type share a path, so the very cube is the one a pick at its drawn centre
+  // meets at the same place. `include` narrows the cubes looked at.
+  async reachableByType(include = () => true) {
+    const s = await this.stillState();
+    const byType = new Map();
+    const same = (a, b) => a.every((v, i) => Math.abs(v - b[i]) < 1e-3);
+    for (const o of s.objects) {
+      if (!o.behaviours.includes('SelectCube') || !o.screen || !o.name.includes('-clone-') || !include(o)) continue;
+      const hit = await this.pick(o.screen);
+      if (!hit || hit.path !== o.path || !same(hit.position, o.position)) continue;
+      const type = o.name.split('-clone-')[0];
+      byType.set(type, [...(byType.get(type) || []), o]);
+    }
+    return { s, byType };
+  }
   store() { return this.page.evaluate(() => window.cubetrio.store()); }
   stats() { return this.page.evaluate(() => window.cubetrio.frameStats()); }
   // The canvas's drawing-buffer size and where it sits on the page (CSS pixels).

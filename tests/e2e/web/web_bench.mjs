@@ -3,8 +3,9 @@
 // (untouched and while the stack turns), and the CPU the browser spends on the idle main menu
 // beside a paused game. Given several build folders, each figure is measured for each in turn, in
 // the same run, so they compare on a machine shared with other work.
-//   node web_bench.mjs [BUILD_FOLDER ...] [--runs N] [--seconds S] [--level L] [--only NAMES]
-// NAMES: a comma list of size,transfer,first,fps,idle (default: all).
+//   node web_bench.mjs [BUILD_FOLDER ...] [--runs N] [--seconds S] [--level L] [--only NAMES] [--query WORDS]
+// NAMES: a comma list of size,transfer,first,fps,idle (default: all). WORDS: more of the page's
+// query words for the game pages, e.g. samples=4 or backdrop=0&pixels=330000.
 // Pin the browser to cores with e.g. `taskset -c 0,1 node web_bench.mjs` (Chromium inherits it).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -12,7 +13,7 @@ import { gzipSync } from 'node:zlib';
 import { GamePage, kPhone, launch, serve, sleep } from './page.mjs';
 
 const args = process.argv.slice(2);
-const valued = new Set(['--runs', '--seconds', '--level', '--only']);
+const valued = new Set(['--runs', '--seconds', '--level', '--only', '--query']);
 const option = (name, fallback) => {
   const i = args.indexOf(name);
   return i >= 0 ? args[i + 1] : fallback;
@@ -21,6 +22,7 @@ const builds = args.filter((a, i) => !a.startsWith('--') && !(i > 0 && valued.ha
 if (!builds.length) builds.push(resolve('build/web'));
 const runs = Number(option('--runs', 5)), seconds = Number(option('--seconds', 5)), level = Number(option('--level', 37));
 const only = new Set(option('--only', 'size,transfer,first,fps,idle').split(','));
+const extraQuery = option('--query', '') ? `&${option('--query', '')}` : '';
 const name = (b) => (builds.length > 1 ? `[${b}] ` : '');
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const kib = (n) => `${(n / 1024).toFixed(0)} KiB`;
@@ -110,11 +112,11 @@ if (only.has('first')) {
 
 const upright = { ...kPhone, viewport: { width: 390, height: 844 } };
 const sideways = kPhone;
-const gameUrl = (b) => `${servers.get(b).base}?offline=0&store=bench&scene=Game&set=PRIVACY:1,SelectedLevel:${level}&setString=Difficulty:Easy`;
+const gameUrl = (b) => `${servers.get(b).base}?offline=0&store=bench&scene=Game&set=PRIVACY:1,SelectedLevel:${level}&setString=Difficulty:Easy${extraQuery}`;
 
 // Frames per second the page runs (and draws) in the Game scene: untouched, untouched but drawn
 // every frame (bench=1: what a busy screen costs), or with the stack turned by one swipe after
-// another.
+// another; the last two once the pixel budget has stopped moving (1.5 s alike, at most 15 s).
 async function gameFps(b, device, mode) {
   const turned = mode === 'turned';
   const browser = await launch();
@@ -133,7 +135,22 @@ async function gameFps(b, device, mode) {
       await game.swipe(i % 2 ? r : l, i % 2 ? l : r, 6);
     }
   })();
-  await sleep(turned ? 500 : 0);
+  // A screen drawn frame after frame teaches the pixel budget (see PixelBudget): measure once it
+  // has settled, not while it still shrinks from its start.
+  const settleFrom = Date.now();
+  let settled = 0;
+  if (mode !== 'untouched') {
+    let budget = (await game.stats()).budgetPixels, since = Date.now();
+    while (Date.now() - since < 1500 && Date.now() - settleFrom < 15000) {
+      await sleep(250);
+      const now = (await game.stats()).budgetPixels;
+      if (now !== budget) {
+        budget = now;
+        since = Date.now();
+      }
+    }
+    settled = (Date.now() - settleFrom) / 1000;
+  }
   const a = await game.stats(), t0 = Date.now();
   await sleep(seconds * 1000);
   const z = await game.stats(), t1 = Date.now();
@@ -141,8 +158,11 @@ async function gameFps(b, device, mode) {
   await swipes;
   await browser.close();
   const per = (k) => ((z[k] - a[k]) * 1000) / (t1 - t0);
-  const ratio = z.ratio ? `, drawn at ${z.ratio.toFixed(2)}x (${z.budgetPixels / 1e6} Mpx budget)` : `, ${m.width}x${m.height}`;
-  return `${per('frames').toFixed(1)} frames/s, ${per('presented').toFixed(1)} drawn/s${ratio}`;
+  const ratio = (z.ratio ? `, drawn at ${z.ratio.toFixed(2)}x (${z.budgetPixels / 1e6} Mpx budget)` : `, ${m.width}x${m.height}`) +
+                (z.samples ? `, ${z.samples} samples` : '');
+  const budgetMoved = z.budgetPixels !== a.budgetPixels ? `, budget moved from ${a.budgetPixels / 1e6} Mpx` : '';
+  return `${per('frames').toFixed(1)} frames/s, ${per('presented').toFixed(1)} drawn/s${ratio}` +
+         (settled ? ` (measured after ${settled.toFixed(1)} s to settle${budgetMoved})` : '');
 }
 
 if (only.has('fps')) {

@@ -211,19 +211,18 @@ try {
   });
 
   await step('three cubes alike make a match', async () => {
-    const s = await game.state();
-    // Stack cubes a tap reaches: picking at the drawn centre finds the cube itself (clones share
-    // a path: the position tells them apart).
-    const byType = new Map();
-    const same = (a, b) => a.every((v, i) => Math.abs(v - b[i]) < 1e-3);
-    for (const o of s.objects) {
-      if (!o.path.startsWith('MainObject/') || !o.screen || !o.behaviours.includes('SelectCube')) continue;
-      const hit = await game.pick(o.screen);
-      if (!hit || hit.path !== o.path || !same(hit.position, o.position)) continue;
-      const type = o.name.split('-clone-')[0];
-      byType.set(type, [...(byType.get(type) || []), o]);
+    // Stack cubes a tap reaches.
+    const reachable = () => game.reachableByType((o) => o.path.startsWith('MainObject/'));
+    let { s, byType } = await reachable();
+    let triple = [...byType.values()].find((cubes) => cubes.length >= 3);
+    // The level's picture types are dealt at random: when this view shows no three alike, turn
+    // the stack round with the arrows (and tip it once) until one does.
+    for (let turns = 0; !triple && turns < 8; ++turns) {
+      await game.tap(turns === 4 ? 'UpArrow' : 'RightArrow');
+      await sleep(700);
+      ({ s, byType } = await reachable());
+      triple = [...byType.values()].find((cubes) => cubes.length >= 3);
     }
-    const triple = [...byType.values()].find((cubes) => cubes.length >= 3);
     check(triple, `no three reachable cubes alike among ${[...byType.keys()].join(' ')}`);
     const before = statics(s, 'GameLoop.score');
     const count = s.objects.filter((o) => o.path.startsWith('MainObject/')).length;
@@ -459,6 +458,86 @@ try {
       return said.replace(/^[a-z]+: /, '');
     } finally {
       await blocked.close();
+    }
+  });
+
+  // The same still frame as SwiftShader draws it by default (single-sampled) and with samples=4: the
+  // multisampled one reaches the canvas, and differs only along edges, where its pixels are blends
+  // of their neighbours in the single-sampled one.
+  await step('samples=4 smooths the edges of a frame that otherwise stays the same', async () => {
+    const upright = { ...kPhone, viewport: { width: 390, height: 844 }, deviceScaleFactor: 1 };
+    const frames = {};
+    for (const samples of [0, 4]) {
+      const c = await browser.newContext(upright);
+      try {
+        const p = await c.newPage();
+        const g = new GamePage(p);
+        await p.goto(`${base}?offline=0&store=samples${samples}&scene=Game&set=PRIVACY:1,SelectedLevel:22` +
+                     `&setString=Difficulty:Easy&seed=4&pixels=0${samples ? `&samples=${samples}` : ''}`);
+        await g.waitReady(30000);
+        await g.waitScene('Game');
+        await sleep(3000);
+        const drawn = (await g.stats()).samples;
+        check(drawn === samples, `${samples ? `samples=${samples}` : 'by default'} drew ${drawn} samples a pixel`);
+        const png = await p.screenshot({ path: join(out, `14-samples-${samples}.png`) });
+        frames[samples] = png.toString('base64');
+      } finally {
+        await c.close();
+      }
+    }
+    const c = await browser.newContext(upright);
+    try {
+      const r = await (await c.newPage()).evaluate(async ([single, multi]) => {
+        const load = async (b64) => {
+          const img = new Image();
+          img.src = `data:image/png;base64,${b64}`;
+          await img.decode();
+          const cv = document.createElement('canvas');
+          cv.width = img.width;
+          cv.height = img.height;
+          const g = cv.getContext('2d');
+          g.drawImage(img, 0, 0);
+          return { w: cv.width, h: cv.height, d: g.getImageData(0, 0, cv.width, cv.height).data };
+        };
+        const a = await load(single), b = await load(multi);
+        const colours = new Set();
+        for (let i = 0; i < b.d.length; i += 4) colours.add((b.d[i] << 16) | (b.d[i + 1] << 8) | b.d[i + 2]);
+        let changed = 0, atEdges = 0, blended = 0;
+        for (let y = 1; y < a.h - 1; ++y) {
+          for (let x = 1; x < a.w - 1; ++x) {
+            const i = (y * a.w + x) * 4;
+            let diff = 0;
+            for (let k = 0; k < 3; ++k) diff = Math.max(diff, Math.abs(a.d[i + k] - b.d[i + k]));
+            if (diff < 24) continue;
+            ++changed;
+            let spread = 0, inside = true;
+            for (let k = 0; k < 3; ++k) {
+              let lo = 255, hi = 0;
+              for (let dy = -1; dy <= 1; ++dy) {
+                for (let dx = -1; dx <= 1; ++dx) {
+                  const v = a.d[((y + dy) * a.w + x + dx) * 4 + k];
+                  lo = Math.min(lo, v);
+                  hi = Math.max(hi, v);
+                }
+              }
+              spread = Math.max(spread, hi - lo);
+              if (b.d[i + k] < lo - 8 || b.d[i + k] > hi + 8) inside = false;
+            }
+            atEdges += spread >= 48;
+            blended += inside;
+          }
+        }
+        return { pixels: a.w * a.h, colours: colours.size, changed, atEdges, blended };
+      }, [frames[0], frames[4]]);
+      check(r.colours >= 16, `the multisampled frame is blank: ${r.colours} colours`);
+      check(r.changed >= 0.002 * r.pixels, `only ${r.changed} of ${r.pixels} pixels changed: no edges smoothed`);
+      check(r.changed <= 0.03 * r.pixels, `${r.changed} of ${r.pixels} pixels changed: more than the edges`);
+      check(r.atEdges >= 0.95 * r.changed, `${r.changed - r.atEdges} changed pixels away from any edge`);
+      check(r.blended >= 0.9 * r.changed, `${r.changed - r.blended} changed pixels are no blend of their neighbours`);
+      figures.multisampledEdgePixels = r.changed;
+      return `${r.changed} edge pixels of ${r.pixels} smoothed, ${r.blended} of them blends`;
+    } finally {
+      await c.close();
     }
   });
 

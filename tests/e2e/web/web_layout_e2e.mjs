@@ -1,6 +1,6 @@
 // The browser build held upright, on a tablet and sideways: the whole road by touch, from consent to a
 // match, a failed level and a finished one, with every scene's and panel's controls checked.
-//   node web_layout_e2e.mjs BUILD_FOLDER [ARTIFACT_FOLDER]
+//   node web_layout_e2e.mjs BUILD_FOLDER [ARTIFACT_FOLDER] [SCREEN_NAME...]   (names: only those screens)
 // A control is an object whose collision box a press at its middle reaches; each must lie inside the
 // safe area, measure at least 44 x 44 CSS px and overlap no other.
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -9,6 +9,7 @@ import { GamePage, kPhone, launch, serve, sleep } from './page.mjs';
 
 const build = resolve(process.argv[2] || 'build/web');
 const out = resolve(process.argv[3] || 'web-layout-e2e-out');
+const only = process.argv.slice(4);
 mkdirSync(out, { recursive: true });
 
 const touch = { isMobile: true, hasTouch: true, userAgent: kPhone.userAgent };
@@ -18,12 +19,9 @@ const devices = [
   { name: 'landscape-4x3', viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, ...touch },
   { name: 'landscape-16x9', viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, ...touch },
   { name: 'landscape-20x9', viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, ...touch },
+  { name: 'landscape-small-16x9', viewport: { width: 667, height: 375 }, deviceScaleFactor: 2, ...touch },
 ];
 const kFinger = 44;
-// The landscape Game HUD keeps to the corners beside the stack; on a phone 390 CSS px high its watch
-// and pause button are under a finger (known, left to the HUD's own layout; see the README).
-const kLandscapeHud = ['Watch', 'PauseButton'];
-const shortNotes = new Set();
 
 const results = [];
 let bad = 0;
@@ -66,16 +64,11 @@ async function checkControls(game, where) {
   const right = Math.min(safe.right, m.left + m.cssWidth), bottom = Math.min(safe.bottom, m.top + m.cssHeight);
   const faults = [];
   const e = 0.5;
-  const landscapeGame = m.cssWidth >= m.cssHeight && (await game.state()).scene === 'Game';
   for (const c of list) {
     if (c.x0 < left - e || c.y0 < top - e || c.x1 > right + e || c.y1 > bottom + e)
       faults.push(`${c.name} [${c.x0.toFixed(0)},${c.y0.toFixed(0)} - ${c.x1.toFixed(0)},${c.y1.toFixed(0)}] leaves the safe area`);
-    if (c.x1 - c.x0 < kFinger - e || c.y1 - c.y0 < kFinger - e) {
-      const size = `${c.name} is ${(c.x1 - c.x0).toFixed(1)}x${(c.y1 - c.y0).toFixed(1)} CSS px`;
-      // The landscape HUD's corner pieces are known to be short on a phone; reported, not failed.
-      if (landscapeGame && kLandscapeHud.includes(c.name)) shortNotes.add(size);
-      else faults.push(size);
-    }
+    if (c.x1 - c.x0 < kFinger - e || c.y1 - c.y0 < kFinger - e)
+      faults.push(`${c.name} is ${(c.x1 - c.x0).toFixed(1)}x${(c.y1 - c.y0).toFixed(1)} CSS px`);
   }
   for (let i = 0; i < list.length; ++i)
     for (let j = i + 1; j < list.length; ++j) {
@@ -85,21 +78,6 @@ async function checkControls(game, where) {
   check(list.length > 0, `${where}: no controls in view`);
   check(faults.length === 0, `${where}: ${faults.join('; ')}`);
   return list.length;
-}
-
-// Cubes a tap reaches now (stack and containers), grouped by tile type.
-async function reachableByType(game) {
-  const s = await game.state();
-  const byType = new Map();
-  const same = (a, b) => a.every((v, i) => Math.abs(v - b[i]) < 1e-3);
-  for (const o of s.objects) {
-    if (!o.behaviours.includes('SelectCube') || !o.screen || !o.name.includes('-clone-')) continue;
-    const hit = await game.pick(o.screen);
-    if (!hit || hit.path !== o.path || !same(hit.position, o.position)) continue;
-    const type = o.name.split('-clone-')[0];
-    byType.set(type, [...(byType.get(type) || []), o]);
-  }
-  return { s, byType };
 }
 
 async function tapTriple(game, triple) {
@@ -151,8 +129,14 @@ async function walk(browser, base, device) {
       await sleep(300);
     }
     await game.tap('NewGamePlate');
-    await sleep(300);
-    if ((await game.state()).objects.some((o) => o.name === 'NewGameYesButton' && o.pressable)) {
+    // A saved game asks first; either panel may take a while to open on a loaded machine.
+    const opened = (st, name) => st.objects.some((o) => o.name === name && o.pressable);
+    let menu = await game.state();
+    for (let i = 0; i < 30 && !opened(menu, 'NewGameYesButton') && !opened(menu, 'DifficultyEasyButton'); ++i) {
+      await sleep(100);
+      menu = await game.state();
+    }
+    if (opened(menu, 'NewGameYesButton')) {
       await checked('menu-new-game');
       await game.tap('NewGameYesButton');
     }
@@ -179,18 +163,22 @@ async function walk(browser, base, device) {
     check(statics(await game.state(), 'GameLoop.gameState') === 'GAMEPLAY', 'not back in play after the menu');
 
     // A match of three alike.
-    let { s, byType } = await reachableByType(game);
+    let { s, byType } = await game.reachableByType();
     let triple = [...byType.values()].find((c) => c.length >= 3);
     // Four turns round, then tip the stack and look round again: the twelve views between them
-    // show any three alike, whichever way the shape and the screen fall.
-    for (let turns = 0; !triple && turns < 12; ++turns) {
-      if (turns % 4 === 3) {
+    // mostly show three alike, whichever way the shape and the screen fall.
+    // Failing that, a player feeds the containers, whose cubes a tap always reaches.
+    for (let turns = 0; !triple && turns < 16; ++turns) {
+      if (turns >= 12) {
+        await game.tap('Watch');
+        await sleep(900);
+      } else if (turns % 4 === 3) {
         await game.tap('UpArrow');
         await sleep(700);
       } else {
         await swipeAcross(game);
       }
-      ({ s, byType } = await reachableByType(game));
+      ({ s, byType } = await game.reachableByType());
       triple = [...byType.values()].find((c) => c.length >= 3);
     }
     check(triple, 'no three reachable cubes alike');
@@ -233,35 +221,70 @@ async function walk(browser, base, device) {
     // A finished level: matches until the stack is empty, the watch feeding the containers copies of
     // what is left (a lone last cube needs two of them) and a swipe showing hidden sides.
     // Triples with container cubes go first, so the containers never fill with kinds the stack no
-    // longer has.
-    const fromContainers = (cubes) => cubes.filter((o) => !o.path.startsWith('MainObject/')).length;
-    const byContainersFirst = (cubes) => [...cubes].sort((a, b) =>
-      Number(b.path.startsWith('MainObject/') ? 0 : 1) - Number(a.path.startsWith('MainObject/') ? 0 : 1));
-    const until = Date.now() + 360000;
+    // longer has; but each takes a stack cube when one is in reach. The feed copies only stack
+    // cubes, and never the last one, so three container copies of a kind can come back forever
+    // while the stack keeps its last two cubes.
+    const inStack = (o) => o.path.startsWith('MainObject/');
+    const fromContainers = (cubes) => cubes.filter((o) => !inStack(o)).length;
+    const byContainersFirst = (cubes) => {
+      const stack = cubes.filter(inStack), held = cubes.filter((o) => !inStack(o));
+      return stack.length ? [stack[0], ...held, ...stack.slice(1)] : held;
+    };
+    // The feed runs on real time: on a slow machine the containers can fill with kinds the stack
+    // no longer has. Then no turn helps, so the walk lets the level fail and plays it again. A fully
+    // loaded machine (seen beside a level report) needed more than six minutes for that.
+    const until = Date.now() + 540000;
+    let fruitless = 0, turns = 0;
     for (let round = 0; Date.now() < until; ++round) {
       const now = await game.state();
+      const failed = statics(now, 'GameLoop.inGameMenuState') === 'FAILED';
+      if (failed || now.objects.some((o) => o.name === 'FailedRetryButton' && o.pressable)) {
+        // The failed panel comes after the containers' flash; then play the level again.
+        await sleep(800);
+        if ((await game.state()).objects.some((o) => o.name === 'FailedRetryButton' && o.pressable)) {
+          await game.tap('FailedRetryButton');
+          await sleep(800);
+        }
+        fruitless = 0;
+        continue;
+      }
       if (statics(now, 'GameLoop.gameState') !== 'GAMEPLAY') break;
       if ((await stackCount(game)) === 0) break;
-      ({ byType } = await reachableByType(game));
+      ({ byType } = await game.reachableByType());
       const triples = [...byType.values()].filter((c) => c.length >= 3).map(byContainersFirst);
       triples.sort((a, b) => fromContainers(b.slice(0, 3)) - fromContainers(a.slice(0, 3)));
       triple = triples[0];
       if (triple) {
         await tapTriple(game, triple);
+        fruitless = 0;
         continue;
       }
       const held = (statics(now, 'Slot.slots') || []).filter((r) => r).length;
-      if (held < 8 && round % 3 !== 2) {
+      if (held >= 8 && ++fruitless > 6) {
+        await game.tap('Watch');  // seven turns showed nothing to match: feed on to the end
+        await sleep(700);
+      } else if (held < 8 && round % 3 !== 2) {
         await game.tap('Watch');
         await sleep(700);  // the fresh cube slides in from the edge
+      } else if (++turns % 4 === 0) {
+        await game.tap('UpArrow');  // a cube under an overhang shows only when the stack tips
+        await sleep(700);
       } else {
         await swipeAcross(game);
       }
     }
     await sleep(1000);
     const done = await game.state();
-    check(done.objects.some((o) => (o.name === 'SuccessNextLevelButton' || o.name === 'LastLevelQuitButton') && o.pressable),
-          `no success panel (state ${statics(done, 'GameLoop.gameState')}, ${await stackCount(game)} stack cubes left)`);
+    if (!done.objects.some((o) => (o.name === 'SuccessNextLevelButton' || o.name === 'LastLevelQuitButton') && o.pressable)) {
+      // What the stack kept, and what a tap at each cube meets, says whether the walk or the game failed.
+      const left = [];
+      for (const o of (await game.stillState()).objects.filter((o) => inStack(o) && o.screen)) {
+        const hit = await game.pick(o.screen);
+        left.push(`${o.name} at ${o.screen.map((v) => v.toFixed(0))} picks ${hit ? hit.path : 'nothing'}`);
+      }
+      check(false, `no success panel (state ${statics(done, 'GameLoop.gameState')}, places ${JSON.stringify(statics(done, 'Slot.slots'))}, ` +
+                   `stack: ${left.join('; ') || 'empty'})`);
+    }
     await checked('game-finished');
     const errors = game.log.filter((l) => /^pageerror/.test(l));
     check(errors.length === 0, errors.join('; '));
@@ -278,6 +301,7 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launch();
 try {
   for (const device of devices) {
+    if (only.length && !only.includes(device.name)) continue;
     try {
       const note = await walk(browser, base, device);
       results.push(`ok   ${device.name}: ${note}`);
@@ -291,6 +315,5 @@ try {
   server.close();
 }
 for (const r of results) console.log(r);
-for (const n of shortNotes) console.log(`SHORT landscape HUD: ${n}`);
 console.log(`screenshots in ${out}`);
 process.exit(bad ? 1 : 0);

@@ -20,27 +20,10 @@ const shapes = {
 };
 let failures = 0;
 
-// Cubes (stack and containers) whose centre a tap reaches, grouped by tile type (equal names).
-async function reachableByType(game) {
-  const s = await game.state();
-  const groups = new Map();
-  for (const o of s.objects) {
-    const inStack = o.path.startsWith('MainObject/'), inContainer = o.path === o.name;
-    if (!o.active || !o.screen || !o.name.startsWith('Tile') || !(inStack || inContainer)) continue;
-    const hit = await game.pick(o.screen);
-    // Cubes of one type share a path: the very cube is the one at the same place.
-    const same = hit && hit.path === o.path && hit.position.every((v, i) => Math.abs(v - o.position[i]) < 1e-3);
-    if (!same) continue;
-    if (!groups.has(o.name)) groups.set(o.name, []);
-    groups.get(o.name).push(o);
-  }
-  return groups;
-}
-
 // Picks a visible trio when there is one, else turns the stack; true when a match was made.
 async function matchOnce(game) {
   for (let turn = 0; turn < 4; ++turn) {
-    for (const cubes of (await reachableByType(game)).values()) {
+    for (const cubes of (await game.reachableByType()).byType.values()) {
       if (cubes.length < 3) continue;
       for (const c of cubes.slice(0, 3)) await game.tapAt(await game.toPage(c.screen));
       return true;
@@ -78,7 +61,7 @@ for (const [tag, shape] of Object.entries(shapes)) {
     await game.waitScene('Game');
     await sleep(800);
     let matched = false;
-    for (const cubes of (await reachableByType(game)).values()) {
+    for (const cubes of (await game.reachableByType()).byType.values()) {
       if (cubes.length < 3) continue;
       await game.tapAt(await game.toPage(cubes[0].screen));
       await game.tapAt(await game.toPage(cubes[1].screen));
