@@ -74,6 +74,7 @@ void Session::openEngine(const std::string& defaultSavePath, const SaveWriterFac
   engine_->input().setGate(&services_);
   engine_->screen().width = o.width;
   engine_->screen().height = o.height;
+  if (o.pixelsPerPoint > 0) engine_->screen().pixelsPerPoint = o.pixelsPerPoint;
   seed_ = o.seedGiven ? o.seed
                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine_->random().setSeed(seed_);

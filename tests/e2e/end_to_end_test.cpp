@@ -195,6 +195,39 @@ TEST(EndToEnd, TheBotInAWindowPlaysAsHeadlessAndReportsItsSeed) {
   EXPECT_EQ(line(window.output), line(headless.output));
 }
 
+// A phone's pixels per point, told on the command line, reach the game in a window as headless:
+// the Game HUD's watch and pause button grow to a finger on a screen 320 points high.
+TEST(EndToEnd, PixelsPerPointSizeTheHudInAWindowAndHeadless) {
+  for (const char* mode : {"", "--headless "}) {
+    SCOPED_TRACE(*mode ? "headless" : "window");
+    const std::string dumpPath = e2e::outputPath("e2e-points.json");
+    std::remove(dumpPath.c_str());
+    Outcome r = run(std::string(mode) +
+                    "--frames 3 --size 1136x640 --pixels-per-point 2 --scene Game "
+                    "--set-string Difficulty=Easy --store " +
+                    e2e::outputPath("e2e-points-save.json") + " --dump-state " + dumpPath);
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream in(dumpPath);
+    const nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    EXPECT_EQ(dump["pixelsPerPoint"], 2.0);
+    int seen = 0;
+    for (const auto& o : dump["objects"])
+      if (o["name"] == "Watch" || o["name"] == "PauseButton") {
+        ++seen;
+        const auto rect = o["pressRect"].get<std::vector<float>>();
+        EXPECT_GE(rect[2] - rect[0], 88) << o["name"];
+        EXPECT_GE(rect[3] - rect[1], 88) << o["name"];
+      }
+    EXPECT_EQ(seen, 2);
+  }
+  for (const char* bad : {"0", "abc", "9"}) {
+    Outcome r = run(std::string("--headless --frames 1 --pixels-per-point ") + bad);
+    EXPECT_EQ(r.code, 2) << bad;
+    EXPECT_NE(r.output.find("--pixels-per-point"), std::string::npos) << r.output;
+  }
+}
+
 TEST(EndToEnd, AScriptNamingNothingInViewFailsWithItsLine) {
   std::string script = writeScript("e2e-bad.txt", "3 tap-object NoSuchThing\n");
   Outcome r = run("--input " + script);

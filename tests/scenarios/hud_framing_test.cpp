@@ -1,5 +1,6 @@
 // The stack stays clear of the HUD: at every landscape shape, for every level in each of its twelve
 // orientations (the start pose among them), no cube's drawn box reaches a HUD piece's rectangle.
+#include <ostream>
 #include <sstream>
 
 #include "game/controls/main_object_arrow.h"
@@ -17,13 +18,18 @@ constexpr const char* kHud[] = {"ScorePlate",       "Watch",   "PauseButton", "L
 struct Shape {
   const char* name;
   int width, height;
+  float pixelsPerPoint = 1;
 };
+void PrintTo(const Shape& s, std::ostream* os) {
+  *os << s.name << " (" << s.width << "x" << s.height << " at " << s.pixelsPerPoint << "x)";
+}
 
 class HudFraming : public GameplayTest, public ::testing::WithParamInterface<Shape> {};
 
 TEST_P(HudFraming, NoCubeOfAnyLevelOrOrientationReachesTheHud) {
   const Shape& shape = GetParam();
   setScreen(shape.width, shape.height);
+  engine.screen().pixelsPerPoint = shape.pixelsPerPoint;
   startGame("Easy", 0);
   GameLoop::gameState = "GAMEPAUSED";  // no feed while the levels are rebuilt
   std::vector<std::pair<const char*, drawn_view::Rect>> hud;
@@ -72,6 +78,7 @@ TEST_P(HudFraming, NoCubeOfAnyLevelOrOrientationReachesTheHud) {
 TEST_P(HudFraming, FullContainersStayClearOfTheButtonsAndTheScore) {
   const Shape& shape = GetParam();
   setScreen(shape.width, shape.height);
+  engine.screen().pixelsPerPoint = shape.pixelsPerPoint;
   startGame("Easy", 0);
   feedWithWatch(10);
   GameLoop::gameState = "GAMEPAUSED";
@@ -102,6 +109,14 @@ INSTANTIATE_TEST_SUITE_P(Landscape, HudFraming,
                            n[n.find(':')] = 'x';
                            return "Aspect" + n;
                          });
+
+// Phones sideways, 16:9 to 21:9, where the watch and the pause button grow to a finger's width and
+// leave their corners for the room beside the containers.
+INSTANTIATE_TEST_SUITE_P(
+    LandscapePhone, HudFraming,
+    ::testing::Values(Shape{"667x375", 667 * 2, 375 * 2, 2}, Shape{"844x390", 844 * 3, 390 * 3, 3},
+                      Shape{"840x360", 840 * 3, 360 * 3, 3}, Shape{"568x320", 568 * 2, 320 * 2, 2}),
+    [](const ::testing::TestParamInfo<Shape>& i) { return std::string("Css") + i.param.name; });
 
 // Upright phones from 9:16 to 9:21 and a tablet: the HUD row above the stack, the containers' rows
 // and the arrows below it.

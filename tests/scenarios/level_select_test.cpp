@@ -453,6 +453,22 @@ TEST(LevelSelectLayout, EverythingIsInViewAndEverySlotTapReachesItsSlot) {
   }
 }
 
+// The page dots show on every screen shape, clear of the cards and buttons: upright they once
+// stayed at the landscape side column, off the screen's edge.
+TEST(LevelSelectPageDots, EveryDotIsDrawnInViewAndClearOfTheControls) {
+  const std::pair<int, int> shapes[] = {{1280, 720}, {1024, 768}, {2532, 1170}, {1080, 2340}, {1600, 2560}};
+  for (const auto& [w, h] : shapes) {
+    Screen s("Easy", {}, {}, w, h);
+    for (int p = 1; p <= 5; ++p) {
+      const std::string dot = "PageDot" + std::to_string(p);
+      eng::Vec2 at;
+      ASSERT_TRUE(eng::screenPointOfObject(s.g.engine, dot, at)) << dot << " off screen at " << w << "x" << h;
+      const eng::SceneObject* under = s.g.engine.pick(at);
+      EXPECT_EQ(under, nullptr) << dot << " under " << under->name() << " at " << w << "x" << h;
+    }
+  }
+}
+
 TEST(LevelSelectStatics, StateDumpShowsPageAndSelection) {
   Screen s("Easy", 44);
   std::map<std::string, std::string> dump;

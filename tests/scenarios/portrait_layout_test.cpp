@@ -17,6 +17,7 @@
 #include "game/gameplay/select_cube.h"
 #include "game/gameplay/slot.h"
 #include "game/level_select/level_select_loop.h"
+#include "game/monetization/pulse_more_games.h"
 #include "game/texts/all_texts.h"
 #include "tests/support/drawn_view.h"
 #include "tests/support/harness.h"
@@ -100,18 +101,18 @@ void PrintTo(const Screen& s, std::ostream* os) {
   *os << s.width << "x" << s.height << " at " << s.cssScale << "x";
 }
 
-const Screen kUpright[] = {{1080, 2340, 3}, {800 * 2, 1280 * 2, 2}, {1080, 1920, 3}, {1080, 2520, 3}};
+const Screen kUpright[] = {
+    {1080, 2340, 3}, {800 * 2, 1280 * 2, 2}, {1080, 1920, 3}, {1080, 2520, 3}, {768 * 2, 1024 * 2, 2}};
 
-// Every control inside the screen and at least 44 CSS px in both directions; controls that are not
-// panels behind others do not overlap.
-// The landscape Game HUD keeps to the corners beside the stack and above and below the side
-// columns; there the watch and the pause button are 1.2 and 0.85 units, under a finger on a phone
-// 390 CSS px high (40 and 29 px). Known and left to the HUD's own layout; nothing else is excused.
-bool shortInLandscape(const harness::Game& g, const eng::SceneObject& o) {
-  return !g.engine.screen().portrait() && g.engine.sceneName() == "Game" &&
-         (o.name() == "Watch" || o.name() == "PauseButton");
-}
+// A game on a phone's or a tablet's screen, told its pixels per CSS px as the page tells it.
+struct GameOn : harness::Game {
+  explicit GameOn(const Screen& s) : harness::Game(1, s.width, s.height) {
+    engine.screen().pixelsPerPoint = s.cssScale;
+  }
+};
 
+// Every control inside the screen and at least 44 CSS px in both directions (where the screen has
+// the room); controls that are not panels behind others do not overlap.
 void checkControls(harness::Game& g, const Screen& s, const std::string& where) {
   SCOPED_TRACE(where);
   const float finger = 44 * s.cssScale - 0.5f;
@@ -123,10 +124,8 @@ void checkControls(harness::Game& g, const Screen& s, const std::string& where) 
     if (g.engine.pick({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}) != o) continue;
     EXPECT_TRUE(r.inside(float(s.width), float(s.height)))
         << o->name() << " at " << r.x0 << ".." << r.x1 << " x " << r.y0 << ".." << r.y1;
-    if (!shortInLandscape(g, *o)) {
-      EXPECT_GE(r.width(), finger) << o->name();
-      EXPECT_GE(r.height(), finger) << o->name();
-    }
+    EXPECT_GE(r.width(), finger) << o->name();
+    EXPECT_GE(r.height(), finger) << o->name();
     for (auto& [other, rect] : seen)
       EXPECT_FALSE(r.overlaps(rect)) << o->name() << " overlaps " << other->name();
     seen.emplace_back(o, r);
@@ -185,7 +184,7 @@ std::string name(const Screen& s) {
 
 class Upright : public ::testing::TestWithParam<Screen> {
  protected:
-  harness::Game game{1, GetParam().width, GetParam().height};
+  GameOn game{GetParam()};
   void openAt(const std::string& scene, int language = 0) {
     game.store().setInt("Language", language);
     game.store().setString("Difficulty", "Easy");
@@ -198,7 +197,7 @@ class Upright : public ::testing::TestWithParam<Screen> {
 TEST_P(Upright, TheStartScenesFitInEveryLanguage) {
   for (int language = 0; language < 7; ++language)
     for (const char* scene : {"Consent", "Language", "Help", "LevelSelect"}) {
-      harness::Game g(1, GetParam().width, GetParam().height);
+      GameOn g(GetParam());
       g.store().setInt("Language", language);
       g.store().setString("Difficulty", "Easy");
       g.open(scene);
@@ -206,6 +205,41 @@ TEST_P(Upright, TheStartScenesFitInEveryLanguage) {
       checkAll(g, GetParam(), std::string(scene) + " in language " + std::to_string(language));
     }
   if (!fonts().ok) GTEST_SKIP() << "controls checked; labels not measured: a system font is missing";
+}
+
+// The main menu's panels, each opened by its entry (New Game asks first: there is a game to resume).
+void checkMainMenuPanels(const Screen& s) {
+  for (const char* entry : {"NewGameButtonText", "OptionsButtonText", "CreditsButtonText"}) {
+    GameOn g(s);
+    g.store().setString("Difficulty", "Easy");
+    g.store().setInt("Score", 100);
+    g.open("MainMenu");
+    g.tap(entry);
+    g.frames(30);
+    checkAll(g, s, std::string("panel of ") + entry);
+  }
+}
+
+// The Game scene and every panel over it: the pause menu, its options and the quit question through
+// their buttons, and the three results as the game shows them when a level ends.
+void checkGameAndItsPanels(const Screen& s) {
+  GameOn g(s);
+  g.store().setString("Difficulty", "Easy");
+  g.store().setInt("SelectedLevel", 36);
+  g.open("Game");
+  g.frames(3);
+  checkAll(g, s, "game");
+  for (const char* step : {"PauseButton", "OptionsButton", "OptionsBackButton", "QuitGameButton"}) {
+    g.tap(step);
+    g.frames(3);
+    checkAll(g, s, std::string("after ") + step);
+  }
+  for (const char* result : {"SUCCESS", "FAILED", "LASTLEVELDONE"}) {
+    GameLoop::gameState = "GAMEPAUSED";
+    GameLoop::inGameMenuState = result;
+    g.frames(3);
+    checkAll(g, s, std::string("result ") + result);
+  }
 }
 
 TEST_P(Upright, TheMainMenuAndEachOfItsPanelsFit) {
@@ -219,55 +253,188 @@ TEST_P(Upright, TheMainMenuAndEachOfItsPanelsFit) {
       const eng::SceneObject* hit = game.engine.pick(p);
       EXPECT_FALSE(hit) << p.x << "," << p.y << " reaches " << hit->name();
     }
-  for (const char* entry : {"NewGameButtonText", "OptionsButtonText", "CreditsButtonText"}) {
-    harness::Game g(1, GetParam().width, GetParam().height);
-    g.store().setString("Difficulty", "Easy");
-    g.store().setInt("Score", 100);  // a game to resume, so New Game asks first
-    g.open("MainMenu");
-    g.tap(entry);
-    g.frames(30);
-    checkAll(g, GetParam(), std::string("panel of ") + entry);
-  }
+  checkMainMenuPanels(GetParam());
 }
 
 TEST_P(Upright, TheGameSceneAndItsPanelsFit) {
-  openAt("Game");
-  checkAll(game, GetParam(), "game");
-  game.tap("PauseButton");
-  game.frames(3);
-  checkAll(game, GetParam(), "in-game menu");
-  game.tap("OptionsButton");
-  game.frames(3);
-  checkAll(game, GetParam(), "in-game options");
+  checkGameAndItsPanels(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Upright, ::testing::ValuesIn(kUpright),
                          [](const auto& info) { return name(info.param); });
 
-// Landscape keeps its layout, but its controls too are a finger wide on the smallest phone.
-const Screen kLandscape[] = {{1024 * 2, 768 * 2, 2}, {1280, 720, 1}, {844 * 3, 390 * 3, 3}};
+// Landscape keeps its layout, but its controls too are a finger wide on phones held sideways, down
+// to the shortest.
+const Screen kLandscape[] = {{1024 * 2, 768 * 2, 2},
+                             {1280, 720, 1},
+                             {844 * 3, 390 * 3, 3},
+                             {667 * 2, 375 * 2, 2},
+                             {568 * 2, 320 * 2, 2}};
 class Landscape : public Upright {};
 
 TEST_P(Landscape, EveryControlIsAFingerWide) {
   for (const char* scene : {"Consent", "Language", "Help", "MainMenu", "LevelSelect", "Game"}) {
-    harness::Game g(1, GetParam().width, GetParam().height);
+    const Screen& s = GetParam();
+    GameOn g(s);
     g.store().setString("Difficulty", "Easy");
     g.store().setInt("SelectedLevel", 36);
     g.open(scene);
     g.frames(3);
-    checkControls(g, GetParam(), scene);
+    checkControls(g, s, scene);
   }
+}
+
+TEST_P(Landscape, TheMainMenuPanelsFit) {
+  checkMainMenuPanels(GetParam());
+}
+
+TEST_P(Landscape, TheGameSceneAndItsPanelsFit) {
+  checkGameAndItsPanels(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Landscape, ::testing::ValuesIn(kLandscape),
                          [](const auto& info) { return name(info.param); });
+
+// Every control's face in view after `frames` frames on `opened`, with the screen turned to each of
+// `turns` (two frames each) on the way; the same count of frames in all, so what pulses is in step.
+std::vector<std::pair<std::string, Rect>> facesAfter(const Screen& opened, const std::vector<Screen>& turns,
+                                                     const char* scene, const char* press) {
+  GameOn g(opened);
+  g.store().setString("Difficulty", "Easy");
+  g.store().setInt("SelectedLevel", 36);
+  g.open(scene);
+  if (press) g.tap(press);
+  g.frames(3 + 2 * int(2 - turns.size()));
+  for (const Screen& t : turns) {
+    g.engine.screen().width = t.width;
+    g.engine.screen().height = t.height;
+    g.frames(2);
+  }
+  std::vector<std::pair<std::string, Rect>> out;
+  for (eng::SceneObject* o : controls(g.engine))
+    if (!o->get<PulseMoreGames>())  // a turn puts its set-up scale back, so its swing starts anew
+      out.emplace_back(o->name(), faceBox(g.engine, *o));
+  return out;
+}
+
+// A phone turned upright and back lays every scene out as it was, and upright as when it opened
+// that way: what grew sideways grows from its set-up size again, never from its grown one.
+TEST(ShortLandscape, ATurnedPhoneLaysEachSceneOutAsItOpened) {
+  struct Case {
+    const char* scene;
+    const char* press;  // opens a panel first
+  };
+  const Case cases[] = {
+      {"Consent", nullptr},     {"Help", nullptr}, {"MainMenu", nullptr},  {"MainMenu", "OptionsButtonText"},
+      {"LevelSelect", nullptr}, {"Game", nullptr}, {"Game", "PauseButton"}};
+  for (const Screen& s : {Screen{667 * 2, 375 * 2, 2}, Screen{568 * 2, 320 * 2, 2}})
+    for (const Case& c : cases) {
+      const Screen upright{s.height, s.width, s.cssScale};
+      SCOPED_TRACE(name(s) + " " + c.scene + (c.press ? std::string(" after ") + c.press : ""));
+      const auto sideways = facesAfter(s, {}, c.scene, c.press),
+                 standing = facesAfter(upright, {}, c.scene, c.press);
+      const auto turnedBack = facesAfter(s, {upright, s}, c.scene, c.press);
+      const auto turnedUp = facesAfter(s, {upright}, c.scene, c.press);
+      for (auto [a, b] : {std::pair{&turnedBack, &sideways}, std::pair{&turnedUp, &standing}}) {
+        ASSERT_EQ(a->size(), b->size());
+        for (size_t i = 0; i < a->size(); ++i) {
+          const auto& [n, r] = (*a)[i];
+          const Rect& want = (*b)[i].second;
+          EXPECT_EQ(n, (*b)[i].first);
+          EXPECT_NEAR(r.x0, want.x0, 0.5f) << n;
+          EXPECT_NEAR(r.y0, want.y0, 0.5f) << n;
+          EXPECT_NEAR(r.x1, want.x1, 0.5f) << n;
+          EXPECT_NEAR(r.y1, want.y1, 0.5f) << n;
+        }
+      }
+    }
+}
+
+// The Game scene's watch and pause button on landscape screens: a finger wide wherever the screen is
+// short in CSS px (phones sideways, 16:9 to 21:9, the shortest 320 high), as set up where it is not,
+// and the same after a turn from upright and back as when the game opened that way.
+struct HudCase {
+  Screen screen;
+  bool grows;  // whether the phone's CSS px call for more than the set-up sizes
+};
+const HudCase kLandscapeHud[] = {{{667 * 2, 375 * 2, 2}, true},   {{844 * 3, 390 * 3, 3}, true},
+                                 {{840 * 3, 360 * 3, 3}, true},   {{568 * 2, 320 * 2, 2}, true},
+                                 {{1024 * 2, 768 * 2, 2}, false}, {{1280, 720, 1}, false}};
+constexpr const char* kHudPieces[] = {"Watch", "PauseButton"};
+
+// The pieces' faces on screen, after `turns` (screen sizes) from the screen the game opened on.
+std::vector<Rect> hudFaces(const Screen& opened, const std::vector<Screen>& turns) {
+  GameOn g(opened);
+  g.store().setString("Difficulty", "Easy");
+  g.open("Game");
+  g.frames(3);
+  for (const Screen& t : turns) {
+    g.engine.screen().width = t.width;
+    g.engine.screen().height = t.height;
+    g.frames(2);
+  }
+  std::vector<Rect> out;
+  for (const char* n : kHudPieces) out.push_back(faceBox(g.engine, *g.find(n)));
+  return out;
+}
+
+TEST(LandscapeGameHud, TheWatchAndThePauseButtonAreAFingerWideAndPickedAllOver) {
+  for (const HudCase& c : kLandscapeHud) {
+    const Screen& s = c.screen;
+    SCOPED_TRACE(name(s));
+    GameOn g(s);
+    g.store().setString("Difficulty", "Easy");
+    g.open("Game");
+    g.frames(3);
+    const float finger = 44 * s.cssScale - 0.5f;
+    for (const char* n : kHudPieces) {
+      eng::SceneObject& o = *g.find(n);
+      const Rect r = faceBox(g.engine, o);
+      EXPECT_TRUE(r.inside(float(s.width), float(s.height))) << n;
+      EXPECT_GE(r.width(), finger) << n;
+      EXPECT_GE(r.height(), finger) << n;
+      EXPECT_EQ(o.localScale().x > 1.001f, c.grows) << n << " at scale " << o.localScale().x;
+      // Every part of the face a finger meets is the piece's, not a cube's behind it.
+      for (float fx : {0.04f, 0.5f, 0.96f})
+        for (float fy : {0.04f, 0.5f, 0.96f}) {
+          const eng::Vec2 p{r.x0 + fx * r.width(), r.y0 + fy * r.height()};
+          const eng::SceneObject* hit = g.engine.pick(p);
+          EXPECT_EQ(hit, &o) << n << " at " << fx << "," << fy << " picks "
+                             << (hit ? hit->name() : "nothing");
+        }
+    }
+    // Its face's middle opens the pause menu.
+    g.tap("PauseButton");
+    g.frames(3);
+    EXPECT_EQ(GameLoop::gameState, "GAMEPAUSED");
+  }
+}
+
+TEST(LandscapeGameHud, ATurnedPhoneGivesEachLayoutItsOwnHud) {
+  for (const HudCase& c : kLandscapeHud) {
+    const Screen& s = c.screen;
+    const Screen upright{s.height, s.width, s.cssScale};
+    SCOPED_TRACE(name(s));
+    const std::vector<Rect> sideways = hudFaces(s, {}), standing = hudFaces(upright, {});
+    const std::vector<Rect> turnedBack = hudFaces(s, {upright, s}), turnedUp = hudFaces(s, {upright});
+    for (size_t i = 0; i < sideways.size(); ++i) {
+      SCOPED_TRACE(kHudPieces[i]);
+      for (auto [a, b] : {std::pair{turnedBack[i], sideways[i]}, std::pair{turnedUp[i], standing[i]}}) {
+        EXPECT_NEAR(a.x0, b.x0, 0.5f);
+        EXPECT_NEAR(a.y0, b.y0, 0.5f);
+        EXPECT_NEAR(a.x1, b.x1, 0.5f);
+        EXPECT_NEAR(a.y1, b.y1, 0.5f);
+      }
+    }
+  }
+}
 
 // Every level in all twelve turns: no stack cube is drawn over a container cube resting in any of
 // the ten places, even one pulsing at its full size.
 TEST(UprightGame, NoStackCubeOfAnyLevelOrTurnReachesAContainerPlace) {
   for (const Screen& s : kUpright) {
     SCOPED_TRACE(name(s));
-    harness::Game g(1, s.width, s.height);
+    GameOn g(s);
     g.store().setString("Difficulty", "Easy");
     g.open("Game");
     for (int i = 0; i < 40 && g.find("Watch"); ++i) {  // fill all ten places
@@ -388,7 +555,7 @@ namespace {
 TEST(UprightLevelSelect, TheSelectionFrameIsDrawnAroundTheSelectedSlot) {
   for (const Screen& s : kUpright)
     for (int level = 0; level < 9; ++level) {
-      harness::Game g(1, s.width, s.height);
+      GameOn g(s);
       g.store().setString("Difficulty", "Easy");
       g.store().setInt("SelectedLevel", level);
       g.open("LevelSelect");

@@ -24,9 +24,11 @@ struct TapFigures {
 class TapAccuracy : public GameplayTest {
  protected:
   // Level `level` on a w x h screen with seven cubes fed into the containers and at rest, the
-  // stack turned to the table entry (hor, vert) and at depth z.
+  // stack turned to the table entry (hor, vert) and at depth z. A small screen stands for a window
+  // 720 points high, scaled down: its HUD is laid out as there, not grown as on a screen that short.
   void setUpView(int level, int w, int h, int hor, int vert, float z = -13) {
     setScreen(w, h);
+    engine.screen().pixelsPerPoint = static_cast<float>(h) / 720.0f;
     startGame("Easy", level, 11);
     feedWithWatch(7);
     GameLoop::gameState = "GAMEPAUSED";  // nothing moves while the pixels are read

@@ -127,6 +127,12 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
       o.sizeGiven = true;
+    } else if (a == "--pixels-per-point") {
+      if (!value(v)) return false;
+      if (!parseFloat(v, o.pixelsPerPoint) || !(o.pixelsPerPoint >= 0.25f && o.pixelsPerPoint <= 8)) {
+        error = "--pixels-per-point takes a scale from 0.25 to 8, e.g. 3 for a phone";
+        return false;
+      }
     } else if (a == "--set" || a == "--set-string") {
       if (!value(v)) return false;
       size_t eq = v.find('=');
@@ -169,9 +175,10 @@ std::string runOptionsHelp(const std::string& p) {
          "  --version              show the version and exit\n"
          "  --fullscreen           start in full screen (F11 toggles)\n"
          "  --size WxH             window or headless screen size (default 1280x720)\n"
+         "  --pixels-per-point X   pixels per point, as a phone's screen has (default: the display's)\n"
          "  --store FILE           save file (default $XDG_DATA_HOME/cubetrio/save.json)\n"
          "  --samples N            multisampling (default 4, none on a software rasteriser)\n"
-         "  --backdrop 0|1         the scenes' backdrops (default 1, 0 on a software rasteriser)\n"
+         "  --backdrop 0|1         the scenes' backdrops (default 1)\n"
          "\n"
          "Scripted runs (tests, bug reports):\n"
          "  --headless             run without a window or sound, with a fixed clock\n"

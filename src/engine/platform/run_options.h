@@ -26,9 +26,10 @@ struct RunOptions {
   bool noPrompts = false;  // no review card, no interstitial (a run that does not test them)
   int width = 1280, height = 720;
   bool sizeGiven = false;
+  float pixelsPerPoint = 0;  // --pixels-per-point X; 0: the platform's own (1 headless)
   bool fullscreen = false;
   int samples = -1;   // --samples N: multisampling; -1: 4 on a GPU, none on a software rasteriser
-  int backdrop = -1;  // --backdrop 0|1: the scenes' backdrops; -1: on a GPU, off on a software one
+  int backdrop = -1;  // --backdrop 0|1: the scenes' backdrops; -1: on
   bool benchRender = false;
   bool autoplay = false;
   float autoplayInterval = 0.35f;

@@ -77,6 +77,7 @@ std::string dumpState(const Engine& engine) {
   j["sceneTime"] = engine.time().sceneTime;
   j["scene"] = engine.sceneName();
   j["screen"] = {engine.screen().width, engine.screen().height};
+  j["pixelsPerPoint"] = engine.screen().pixelsPerPoint;
   json objects = json::array();
   engine.forEachObject([&](SceneObject& o) {
     json e;

@@ -60,7 +60,13 @@ struct Time {
 struct Screen {
   int width = 1280;
   int height = 720;
+  // Pixels that make one point (a CSS px in the browser, the window's content scale on a desktop):
+  // a finger's reach is measured in points, so what is tapped can be sized to the glass.
+  float pixelsPerPoint = 1;
   float aspect() const { return height > 0 ? static_cast<float>(width) / height : 1.0f; }
+  float heightInPoints() const {
+    return pixelsPerPoint > 0 ? static_cast<float>(height) / pixelsPerPoint : 0.0f;
+  }
   // Taller than wide: the scenes switch to their portrait layouts.
   bool portrait() const { return aspect() < 1.0f; }
   bool operator==(const Screen&) const = default;

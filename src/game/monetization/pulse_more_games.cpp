@@ -5,8 +5,8 @@
 
 void PulseMoreGames::onFrame() {
   const eng::Vec3 s = object().localScale();
-  if (s.x <= 1.9f) pulse = 0.5f;
-  if (s.x >= 2.0f) pulse = -0.5f;
+  if (s.x <= kLeast) pulse = 0.5f;
+  if (s.x >= kMost) pulse = -0.5f;
   const float d = engine().time().frameTime * pulse;
   object().setLocalScale({s.x + d, s.y + d, 0});
 }

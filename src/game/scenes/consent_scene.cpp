@@ -1,5 +1,8 @@
 // The consent scene (scene list position 0): wording, the "I accept" box, continue, privacy link.
+#include <cmath>
+
 #include "engine/ui/widgets.h"
+#include "game/assets/font_ids.h"
 #include "game/scenes/layout.h"
 #include "game/scenes/orientation_layout.h"
 #include "game/scenes/scene_images.h"
@@ -12,8 +15,10 @@ namespace scenes {
 
 namespace {
 
-// A finger's width at the panel's depth on the shortest landscape phone (about 390 CSS px high).
+// A finger's width at the panel's depth on a 390-px-high landscape phone.
 constexpr float kFinger = 1.5f;
+constexpr eng::Vec2 kPanel{13, 10.4f};
+constexpr float kPanelY = -0.45f;
 
 }  // namespace
 
@@ -27,10 +32,13 @@ void setupConsent(eng::Engine& e) {
   auto& camera = layout::camera(e);
   //                 object            position             size
   auto& panel =
-      layout::quad(e, "ConsentPanel", {0, -0.45f, -8}, {13, 10.4f}, layout::kPanel, img.panel, nullptr, 0.6f);
+      layout::quad(e, "ConsentPanel", {0, kPanelY, -8}, kPanel, layout::kPanel, img.panel, nullptr, 0.6f);
   auto& title = layout::label(e, "ConsentTitle", text(ConsentEntry::title), {0, 3.4f, -7.9f}, 0.75f, nullptr,
                               layout::kAccent);
-  title.label->font = font;
+  if (font == assets::kTextFont)
+    assets::useTitleFont(*title.label);
+  else
+    title.label->font = font;
   auto& body = layout::label(e, "ConsentBody", text(ConsentEntry::body), {0, 1.1f, -7.9f}, 0.42f);
   body.label->font = font;
 
@@ -69,6 +77,21 @@ void setupConsent(eng::Engine& e) {
   turn.portrait(acceptLabel).at(0.3f, -1.4f);
   turn.portrait(cont).at(0, -3.4f).sized(5.4f, kFinger);
   turn.portrait(link).at(0, -5.3f).boxed(7.4f / 0.38f, kFinger / 0.38f);
+  // Sideways on a shorter phone the whole card grows about its middle, its controls with it, as far
+  // as the view's height holds it (with a tenth of a unit to spare at each end): the camera then
+  // looks at the card's middle, so the card has the whole height to grow into.
+  const float viewHalf = std::tan(30 * eng::kDegToRad) * (3 + 8);
+  turn.keepFingerWide({&panel, &title, &body, &box, &acceptLabel, &cont, &link}, {0, kPanelY}, 3 + 7.9f,
+                      OrientationLayout::Grow::scale, 1, (viewHalf - 0.1f) / (kPanel.y * 0.5f));
+  const eng::Ref card(&panel), eye(&camera);
+  const float setUpScale = panel.localScale().x;
+  const eng::Vec3 setUpEye = camera.localPosition();
+  turn.onTurn.push_back([card, eye, setUpScale, setUpEye](eng::Engine&, bool) {
+    eng::SceneObject *c = card.get(), *cam = eye.get();
+    if (!c || !cam) return;
+    const bool grown = c->localScale().x > setUpScale * 1.0001f;
+    cam->setLocalPosition({setUpEye.x, grown ? kPanelY : setUpEye.y, setUpEye.z});
+  });
   turn.apply(e);
 
   auto& controller = e.create("PrivacyController");

@@ -1,7 +1,9 @@
 // The Game scene upright: the camera frames the stack across most of the width, the HUD stands in
 // one row above it, the containers in two rows below it and the arrows under them.
+#include <algorithm>
 #include <utility>
 
+#include "game/controls/screen_anchor.h"
 #include "game/gameplay/container_places.h"
 #include "game/scenes/orientation_layout.h"
 #include "game/scenes/scenes.h"
@@ -19,6 +21,9 @@ constexpr float kHudDown = 0.9f;
 constexpr float kArrowUp = 0.9f;
 constexpr float kArrow = 1.65f;
 constexpr float kHud = 1.66f;  // watch and pause
+// Sideways the arrows stand 0.3 units from each other and from the score plate; growing to a
+// finger they may take 0.2 of those gaps.
+constexpr float kArrowGapToGive = 0.2f;
 
 // The in-game panels shrink to the width of their 4.3-unit cards 3 units ahead; their backdrops
 // reach over the tallest view and their buttons grow a finger tall again.
@@ -30,9 +35,9 @@ constexpr float kButtonHeight = 0.57f;
 
 namespace scenes {
 
-void layOutGameUpright(eng::Engine& e) {
+OrientationLayout* layOutGameUpright(eng::Engine& e) {
   eng::SceneObject* camera = e.find("Main Camera");
-  if (!camera) return;
+  if (!camera) return nullptr;
   auto& turn = e.create("GameLayout").add<OrientationLayout>();
   turn.fitCamera(*camera, kContent, kStackDistance);
   turn.portrait(*camera).at(0, ContainerPlaces::kCameraY);
@@ -47,13 +52,37 @@ void layOutGameUpright(eng::Engine& e) {
                           {"RightArrow", {-1, -1}, {2.95f, kArrowUp}},
                           {"UpArrow", {1, -1}, {-2.95f, kArrowUp}},
                           {"DownArrow", {1, -1}, {-1.05f, kArrowUp}}};
-  for (const Arrow& a : arrows) turn.portrait(a.name).anchored(a.anchor, a.offset).sized(kArrow, kArrow);
+  for (const Arrow& a : arrows) {
+    turn.portrait(a.name).anchored(a.anchor, a.offset).sized(kArrow, kArrow);
+    // Sideways they grow from their corners.
+    if (eng::SceneObject* o = e.find(a.name)) turn.keepAnchoredFingerWide(*o);
+  }
+  // On a phone shorter than about 345 points sideways the gaps cannot hold the growth: the outer
+  // arrow of each pair and the score plate above the left pair move aside by the rest. The watch
+  // above the plate keeps its place; the plate stays under it down to a 320-point phone.
+  const eng::Ref left(e.find("LeftArrow"));
+  const std::pair<eng::Ref, eng::Vec2> aside[] = {{eng::Ref(e.find("RightArrow")), {1, 0}},
+                                                  {eng::Ref(e.find("UpArrow")), {0, 1}},
+                                                  {eng::Ref(e.find("ScorePlate")), {0, 1}}};
+  turn.onTurn.push_back([left, aside](eng::Engine& engine, bool portrait) {
+    const eng::SceneObject* l = left.get();
+    const ScreenAnchor* a = l ? l->get<ScreenAnchor>() : nullptr;
+    if (portrait || !a) return;
+    const float side = l->visual.size.x;  // the landscape size: the turn has just put it back
+    const float grown = side * (ScreenAnchor::growthFor(engine, side, a->distance, kFingerPoints) - 1);
+    const float by = std::max(0.0f, grown - kArrowGapToGive);
+    for (const auto& [ref, along] : aside)
+      if (eng::SceneObject* o = ref.get())
+        if (ScreenAnchor* moved = o->get<ScreenAnchor>()) moved->offset = moved->offset + along * by;
+  });
 
   for (const char* panel : {"In-GameMenuBackground", "In-GameMenuOptionsBackground",
                             "In-GameMenuQuitBackground", "Success", "LastLevel", "Failed"})
     if (eng::SceneObject* p = e.find(panel)) {
       turn.portrait(*p).sized(kBackdrop.x, kBackdrop.y);
       turn.fitToWidth(*p, kCard, 3);
+      // Sideways on a short phone the whole card grows, its buttons and words with it.
+      turn.keepFingerWide({p}, {0, 0}, 3);
     }
   for (const char* button :
        {"ResumeGameButton", "OptionsButton", "QuitGameButton", "MusicButton", "SoundsButton",
@@ -67,7 +96,7 @@ void layOutGameUpright(eng::Engine& e) {
 
   // The score in the middle of the HUD row, between the watch and the pause button.
   turn.portrait("ScorePlate").anchored({0, 1}, {0, -kHudDown});
-  turn.apply(e);
+  return &turn;
 }
 
 }  // namespace scenes

@@ -1,12 +1,16 @@
 // The Game scene's layout: camera, stack, cube and effect templates, containers, watch, sounds, labels,
 // controls and the in-game menu.
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/scene/engine.h"
 #include "game/assets/stage.h"
 #include "game/controls/game_controls.h"
 #include "game/controls/screen_anchor.h"
 #include "game/gameplay/container_frame.h"
+#include "game/gameplay/container_places.h"
 #include "game/gameplay/cube_templates.h"
 #include "game/gameplay/game_loop.h"
 #include "game/gameplay/select_cube.h"
@@ -15,6 +19,7 @@
 #include "game/gameplay/watch.h"
 #include "game/ingame_menu/in_game_menu.h"
 #include "game/moments/moments.h"
+#include "game/scenes/orientation_layout.h"
 #include "game/scenes/scene_images.h"
 #include "game/scenes/scenes.h"
 
@@ -45,6 +50,69 @@ eng::SceneObject& effectTemplate(eng::Engine& e, const char* name, float x, eng:
   }
   o.effect = fx;
   return o;
+}
+
+// The containers' columns: a backdrop this size, this deep, behind each column of places.
+constexpr eng::Vec2 kColumnBackdrop{2.3f, 9.4f};
+constexpr float kColumnBackdropZ = -12.9f;
+
+// The HUD stands this far ahead of the camera.
+constexpr float kHudDistance = 10;
+constexpr float kHudGap = 0.15f;  // between a HUD piece and a column, or the stack's outline
+
+// Where a column stands in the landscape view, in units at the HUD's distance from the middle.
+struct Column {
+  float line;   // the line of its places, as a fraction of the view's half width
+  float half;   // half the backdrop's width
+  float inner;  // the backdrop's edge nearer the middle, from the middle
+};
+
+Column landscapeColumn(const eng::Engine& e) {
+  Column c{0.85f, 0.7f, 0};
+  const eng::SceneObject* cam = e.mainCamera();
+  if (!cam || !cam->camera) return c;
+  const float slope = std::tan(cam->camera->fovY * eng::kDegToRad * 0.5f);
+  const float aspect = e.screen().aspect();
+  const eng::Vec3 rest = ContainerPlaces(e.screen()).rest(0);
+  c.line = std::fabs(rest.x) / (slope * (cam->position().z - rest.z) * aspect);
+  c.half = kColumnBackdrop.x * 0.5f * kHudDistance / (cam->position().z - kColumnBackdropZ);
+  c.inner = c.line * slope * kHudDistance * aspect - c.half;
+  return c;
+}
+
+// One corner piece of the landscape HUD. Its corner holds it up to `cornerRoom` units along the
+// edge it stands on (past that, the container column begins); a piece that must grow more to be a
+// finger wide stands beside the column instead, on the middle's side, where the stack's outline
+// over every level and turn keeps `reach` units from the middle at that height. Wide phones have
+// that room; a 4:3 view has neither the room nor the need (it is a tablet's, or a big window's).
+struct CornerPiece {
+  eng::Ref object;
+  float side = 1;    // the view's side: -1 left, 1 right
+  float size = 1;    // the quad's side as set up
+  float cornerRoom;  // the largest side the corner holds
+  float reach;       // how far the stack reaches beside the column, from the middle
+};
+
+void fitCornerPiece(eng::Engine& e, bool portrait, const CornerPiece& p) {
+  eng::SceneObject* o = p.object.get();
+  ScreenAnchor* a = o ? o->get<ScreenAnchor>() : nullptr;
+  if (!a) return;
+  a->minPoints = kFingerPoints;
+  if (portrait) return;  // the upright row has room for a finger
+  // The turn has just put back its corner place.
+  const float need = p.size * ScreenAnchor::growthFor(e, p.size, kHudDistance, kFingerPoints);
+  if (need <= p.cornerRoom) return;
+  const Column c = landscapeColumn(e);
+  const float besideRoom = c.inner - 2 * kHudGap - p.reach;
+  if (besideRoom > p.cornerRoom) {
+    // The anchor on the column's line, the piece's near edge a gap off the backdrop; it grows
+    // towards the middle.
+    a->anchor.x = p.side * c.line;
+    a->offset.x = -p.side * (c.half + kHudGap + p.size * 0.5f);
+  }
+  // Short of a finger in both places: as large as the roomier one holds.
+  const float room = std::max(p.cornerRoom, besideRoom);
+  if (need > room) a->minPoints = kFingerPoints * room / need;
 }
 
 }  // namespace
@@ -88,9 +156,9 @@ void setupGame(eng::Engine& e) {
   // places where its cubes rest, from 6.0 down to -1.2.
   for (const char* name : {"LeftSlot", "RightSlot"}) {
     e.create(name).at(0, 2.4f, -12);
-    auto& back = e.create(std::string(name) + "Backdrop").at(0, 2.4f, -12.9f);
+    auto& back = e.create(std::string(name) + "Backdrop").at(0, 2.4f, kColumnBackdropZ);
     back.visual.kind = eng::VisualKind::Quad;
-    back.visual.size = {2.3f, 9.4f};
+    back.visual.size = kColumnBackdrop;
     back.visual.tint = {0.55f, 0.62f, 0.85f, 0.16f};
     back.visual.cornerRadius = 0.5f;
     back.add<ContainerFrame>().side = name[0] == 'L' ? 1.0f : -1.0f;
@@ -98,7 +166,8 @@ void setupGame(eng::Engine& e) {
 
   // The HUD keeps to the corners of the view: the stack's outline, over every level and all twelve
   // orientations, reaches the top edge in the middle and the bottom edge below the centre, and
-  // leaves room only at the corners, above and below the containers (narrowest at 4:3).
+  // leaves room only at the corners, above and below the containers (narrowest at 4:3), and on a
+  // wide screen beside the containers.
   // The watch: bottom-left, within the thumb's reach, between the score and the "LeftSlot"
   // container's lowest place (even when its cube pulses at full size).
   auto& watch = e.create("Watch").box({1.2f, 1.2f, 0.2f});
@@ -110,7 +179,7 @@ void setupGame(eng::Engine& e) {
   auto& watchPlace = watch.add<ScreenAnchor>();
   watchPlace.anchor = {-1, -1};
   watchPlace.offset = {0.25f + 0.6f, 2.8f + 0.6f};  // its corner at (0.25, 2.8)
-  watchPlace.distance = 10;
+  watchPlace.distance = kHudDistance;
   watch.add<Watch>();
 
   // Sound sources.
@@ -160,7 +229,19 @@ void setupGame(eng::Engine& e) {
   placeGameControls(e);
   placeInGameMenu(e);
   placeMoments(e);
-  layOutGameUpright(e);
+  OrientationLayout* turn = layOutGameUpright(e);
+  if (!turn) return;
+  // The watch grows up from its corner to 4.25 above the view's lower edge, under the "LeftSlot"
+  // column's backdrop; the pause button down from 0.075 below the top edge to 1.0, above the
+  // "RightSlot" column's top cube (turned, at full pulse).
+  std::vector<CornerPiece> pieces;
+  if (eng::SceneObject* pause = e.find("PauseButton"))
+    pieces.push_back({eng::Ref(pause), 1, pause->visual.size.x, 1.0f - 0.075f, 5.9f});
+  pieces.push_back({eng::Ref(&watch), -1, watch.visual.size.x, 4.25f - 2.8f, 5.0f});
+  turn->onTurn.push_back([pieces](eng::Engine& engine, bool portrait) {
+    for (const CornerPiece& p : pieces) fitCornerPiece(engine, portrait, p);
+  });
+  turn->apply(e);
 }
 
 }  // namespace scenes

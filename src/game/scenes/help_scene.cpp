@@ -17,7 +17,7 @@ void setupHelp(eng::Engine& e) {
   help.label->characterSize = 5.0f;  // base scale 0.1 gives 0.5-unit lines; some languages shrink x
   help.setLocalScale({-0.1f, 0.11f, 0});
 
-  // Buttons a finger wide even on the shortest landscape phone.
+  // Buttons a finger wide on a 390-px-high landscape phone.
   auto& cont =
       layout::button(e, "ContinueButton", {-4.9f, -4.2f, -8.5f}, {4.2f, 1.5f}, layout::kPrimary, img.button);
   cont.add<Continue>();
@@ -48,6 +48,8 @@ void setupHelp(eng::Engine& e) {
   turn.portrait(back).at(1.6f, -5.4f);
   turn.portrait(on).at(-1.6f, -5.4f);
   turn.portrait(cont).at(0, -7.75f * 11.5f / 12).sized(4.8f, 1.5f);
+  // Sideways on a phone shorter than the buttons were sized for, each grows about its place.
+  for (eng::SceneObject* b : {&cont, &back, &on}) turn.keepFingerWide(*b, 3 - b->localPosition().z);
   turn.apply(e);
 
   auto& controller = e.create("HelpController");

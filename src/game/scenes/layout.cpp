@@ -4,12 +4,16 @@
 
 #include <algorithm>
 
+#include "game/assets/stage.h"
+
 namespace layout {
 
 eng::SceneObject& camera(eng::Engine& e, eng::Color clear) {
   auto& c = e.create(eng::kMainCameraName).at(0, 0, 3).turned(0, 180, 0);
   eng::Camera cam;
   cam.clear = clear;
+  // Every scene stands on the same stage, so the road from consent to play reads as one game.
+  cam.backdrop = assets::stageBackdrop();
   c.camera = cam;
   return c;
 }

@@ -1,9 +1,9 @@
 // The level-select scene: a 3 x 3 grid of level slots, the totals and page buttons beside it, the
 // thumbnail templates out of view and the selection marker.
 #include <string>
+#include <vector>
 
 #include "game/assets/font_ids.h"
-#include "game/assets/stage.h"
 #include "game/level_select/level_select_buttons.h"
 #include "game/level_select/level_select_loop.h"
 #include "game/level_select/page_dots.h"
@@ -47,7 +47,8 @@ constexpr eng::Color kStartTint{0.18f, 0.62f, 0.38f, 1};
 
 // Upright: the content kept in view around the camera, and the places under the grid.
 constexpr eng::Vec3 kPortraitCameraAt{-1.375f, -3.27f, kCameraAt.z};  // over the middle of it all
-constexpr eng::Vec2 kPortraitContent{11.9f, 16.2f};
+// Up to above the title: a screen as wide as a tablet's 3:4 frames the content by its height.
+constexpr eng::Vec2 kPortraitContent{11.9f, 18.8f};
 constexpr float kPortraitTotalsX = 2.35f;
 constexpr float kPortraitButtonsX = -4.45f;
 constexpr eng::Vec2 kPortraitButton{5.0f, 1.65f};
@@ -79,7 +80,6 @@ void setupLevelSelect(eng::Engine& e) {
   auto& cam = layout::camera(e).at(kCameraAt.x, kCameraAt.y, kCameraAt.z);
   cam.camera->fovY = kCameraFov;
   cam.camera->background = img.background;
-  cam.camera->backdrop = assets::stageBackdrop();
 
   auto& loop = e.create("LevelSelectController").add<LevelSelectLoop>();
 
@@ -193,6 +193,12 @@ void setupLevelSelect(eng::Engine& e) {
   turn.portrait(prev).at(kPortraitButtonsX, -6.5f).sized(kPortraitButton.x, kPortraitButton.y);
   turn.portrait(next).at(kPortraitButtonsX, -8.3f).sized(kPortraitButton.x, kPortraitButton.y);
   turn.portrait(start).at(kCameraAt.x - 1.3f, -10.1f).sized(7.4f, kPortraitButton.y);
+  turn.portrait(dotRow).at(kCameraAt.x - 1.3f, -11.25f);  // under Start, inside the framed content
+  // Sideways on a shorter phone the side column grows as one (the slots are large enough as they
+  // are): about its edge by the grid, so it grows away from it, and low, so its top stays in view.
+  std::vector<eng::SceneObject*> column{&totals, &prev, &next, &start, &dotRow};
+  for (eng::SceneObject* t : totalsTexts) column.push_back(t);
+  turn.keepFingerWide(column, {kColumnX - 1.65f, -2.5f}, kCameraAt.z);
   turn.apply(e);
 
   registerLevelSelectStatics(e);

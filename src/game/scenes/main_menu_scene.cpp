@@ -2,9 +2,9 @@
 // Install (where offered), and the four panels (new game, difficulty, options, credits) that slide
 // in by depth alone.
 #include <string>
+#include <vector>
 
 #include "game/assets/font_ids.h"
-#include "game/assets/stage.h"
 #include "game/controls/rotate_object.h"
 #include "game/controls/screen_anchor.h"
 #include "game/gameplay/saved_keys.h"
@@ -14,6 +14,7 @@
 #include "game/main_menu/main_menu_buttons.h"
 #include "game/main_menu/menu_loop.h"
 #include "game/monetization/monetization.h"
+#include "game/monetization/pulse_more_games.h"
 #include "game/scenes/layout.h"
 #include "game/scenes/orientation_layout.h"
 #include "game/scenes/scene_images.h"
@@ -89,7 +90,6 @@ void setupMainMenu(eng::Engine& e) {
   const SceneImages& img = sceneImages();
   auto& camera = layout::camera(e);
   camera.camera->background = img.background;
-  camera.camera->backdrop = assets::stageBackdrop();
   auto& turn = e.create("MainMenuLayout").add<OrientationLayout>();
 
   //                          object       text        position                 line height
@@ -128,6 +128,7 @@ void setupMainMenu(eng::Engine& e) {
       {"CreditsButtonText", "CreditsPlate", -1.75f},
   };
   eng::SceneObject* main[4];
+  std::vector<eng::SceneObject*> column;
   for (int i = 0; i < 4; ++i) {
     const Entry& en = entries[i];
     const bool dim = i == 1 && !resumeTestPasses(e.store());
@@ -140,7 +141,10 @@ void setupMainMenu(eng::Engine& e) {
     const float py = kPortraitFirstEntryY - 1.2f * static_cast<float>(i);
     turn.portrait(plate).at(0, py).sized(kPortraitEntry.x, kPortraitEntry.y);
     turn.portrait(*main[i]).at(0, py).boxed(kPortraitEntry.x / kEntryText, kPortraitEntry.y / kEntryText);
+    column.insert(column.end(), {&plate, main[i]});
   }
+  // Sideways on a phone shorter than that the column grows about its middle, gaps and words with it.
+  turn.keepFingerWide(column, {kColumnX, (entries[0].y + entries[3].y) / 2}, 3 - kColumnZ);
   auto& newGame = main[0]->add<NewGameButton>();
   main[1]->add<ResumeButton>();
   main[2]->add<OptionsButton>();
@@ -155,6 +159,7 @@ void setupMainMenu(eng::Engine& e) {
   anchor.offset = {-0.2f, -0.43f};
   anchor.distance = 2;
   quit.add<QuitButton>();
+  turn.keepAnchoredFingerWide(quit);
   for (float turn : {45.0f, -45.0f}) {
     auto& bar =
         layout::quad(e, "QuitCross", {0, 0, 0.005f}, {0.12f, 0.026f}, layout::kText, -1, &quit, 0.013f);
@@ -270,11 +275,25 @@ void setupMainMenu(eng::Engine& e) {
   turn.portrait(title).at(0.2f, kPortraitTitleY).scaled({-0.72f, 0.72f, 1});
   turn.portrait(quit).sized(0.25f, 0.25f).rounded(0.125f).anchored({1, 1}, {-0.2f, -0.72f});
   turn.portrait(cubes).at(0, kPortraitCubesY * 10 / 8);
-  for (eng::SceneObject* card : {&newGameBg, &difficultyBg, &optionsBg, &creditsBg})
+  for (eng::SceneObject* card : {&newGameBg, &difficultyBg, &optionsBg, &creditsBg}) {
     turn.fitToWidth(*card, kCardSize.x, 3 - kMenuPanelInView);
+    turn.keepFingerWide({card}, {0, kPanelY}, 3 - kMenuPanelInView);
+  }
   turn.portrait("MoreGamesButton").at(-1.85f * 10 / 8, kPortraitPromotionY * 10 / 8).scaled({1.8f, 1.8f, 0});
   turn.portrait("CrossPromoButton").at(1.85f * 10 / 8, kPortraitPromotionY * 10 / 8).scaled({1.6f, 1.6f, 1});
-  if (eng::SceneObject* promo = e.find("CrossPromoBackground")) turn.fitToWidth(*promo, 3.6f, 3 - 0.2f);
+  if (eng::SceneObject* promo = e.find("CrossPromoBackground")) {
+    turn.fitToWidth(*promo, 3.6f, 3 - 0.2f);
+    turn.keepFingerWide({promo}, {0, 0}, 3 - 0.2f);
+  }
+  // The corner promotions grow about their places; the pulse owns the scale of the one, so only
+  // its face grows, measured at the pulse's smallest.
+  if (eng::SceneObject* more = e.find("MoreGamesButton")) {
+    const eng::Vec3 at = more->localPosition();
+    turn.keepFingerWide({more}, {at.x, at.y}, 3 - at.z, OrientationLayout::Grow::face,
+                        PulseMoreGames::kLeast / more->localScale().x);
+  }
+  if (eng::SceneObject* promo = e.find("CrossPromoButton"))
+    turn.keepFingerWide(*promo, 3 - promo->localPosition().z);
   turn.apply(e);
 }
 

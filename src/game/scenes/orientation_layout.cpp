@@ -32,6 +32,90 @@ void OrientationLayout::fitToWidth(eng::SceneObject& o, float width, float dista
   fits_.push_back({eng::Ref(&o), width, distance, fill, o.localScale()});
 }
 
+void OrientationLayout::keepFingerWide(const std::vector<eng::SceneObject*>& group, eng::Vec2 pivot,
+                                       float distance, Grow grow, float least, float most) {
+  FingerGroup g;
+  for (eng::SceneObject* o : group)
+    if (o) g.members.push_back({eng::Ref(o), {}, {}, {}, {}, {}});
+  g.pivot = pivot;
+  g.distance = distance;
+  g.least = least;
+  g.most = most;
+  g.grow = grow;
+  fingerGroups_.push_back(std::move(g));
+}
+
+void OrientationLayout::keepFingerWide(eng::SceneObject& control, float distance) {
+  const eng::Vec3 at = control.localPosition();
+  keepFingerWide({&control}, {at.x, at.y}, distance);
+}
+
+void OrientationLayout::keepAnchoredFingerWide(eng::SceneObject& control, float most) {
+  anchoredFingers_.push_back({eng::Ref(&control), control.localScale(), most});
+}
+
+namespace {
+
+// The narrowest side of any box on `o` or under it, in world units as it stands now.
+float narrowestBox(const eng::SceneObject& o) {
+  float side = 0;
+  if (o.collider) {
+    const eng::Vec3 s = o.lossyScale();
+    side = std::min(std::fabs(o.collider->size.x * s.x), std::fabs(o.collider->size.y * s.y));
+  }
+  for (const eng::SceneObject* c : o.children()) {
+    const float inner = narrowestBox(*c);
+    if (inner > 0 && (side <= 0 || inner < side)) side = inner;
+  }
+  return side;
+}
+
+}  // namespace
+
+void OrientationLayout::recordFingerGroups() {
+  for (FingerGroup& g : fingerGroups_) {
+    g.smallest = 0;
+    for (FingerMember& m : g.members)
+      if (eng::SceneObject* o = m.object.get()) {
+        const eng::Vec3 at = o->localPosition();
+        m.at = {at.x, at.y};
+        m.scale = o->localScale();
+        m.size = o->visual.size;
+        if (o->collider) {
+          m.boxSize = {o->collider->size.x, o->collider->size.y};
+          m.boxCentre = {o->collider->center.x, o->collider->center.y};
+        }
+        const float side = narrowestBox(*o);
+        if (side > 0 && (g.smallest <= 0 || side < g.smallest)) g.smallest = side;
+      }
+  }
+}
+
+void OrientationLayout::growFingerGroup(FingerGroup& g, float k) {
+  for (FingerMember& m : g.members)
+    if (eng::SceneObject* o = m.object.get()) {
+      const eng::Vec3 at = o->localPosition();
+      o->setLocalPosition({g.pivot.x + (m.at.x - g.pivot.x) * k, g.pivot.y + (m.at.y - g.pivot.y) * k, at.z});
+      if (g.grow == Grow::scale) {
+        o->setLocalScale({m.scale.x * k, m.scale.y * k, m.scale.z});
+      } else {
+        o->visual.size = m.size * k;
+        if (o->collider) {
+          o->collider->size.x = m.boxSize.x * k, o->collider->size.y = m.boxSize.y * k;
+          o->collider->center.x = m.boxCentre.x * k, o->collider->center.y = m.boxCentre.y * k;
+        }
+      }
+    }
+}
+
+void OrientationLayout::growFingerGroups(eng::Engine& e) {
+  for (FingerGroup& g : fingerGroups_) {
+    float k = ScreenAnchor::growthFor(e, g.smallest * g.least, g.distance, kFingerPoints);
+    if (g.most > 0) k = std::min(k, g.most);
+    if (k > 1) growFingerGroup(g, k);
+  }
+}
+
 float OrientationLayout::viewWidth(const eng::Engine& e, float distance) {
   const eng::SceneObject* cam = e.mainCamera();
   if (!cam || !cam->camera) return 0;
@@ -88,9 +172,12 @@ void OrientationLayout::apply(eng::Engine& e) {
   if (!recorded_) {
     for (Entry& en : entries_)
       if (eng::SceneObject* o = en.object.get()) en.landscape = read(*o, en.portrait);
+    recordFingerGroups();
     recorded_ = true;
   }
   const bool portrait = e.screen().portrait();
+  // From the set-up places again, so the table's upright values win and a growth never compounds.
+  for (FingerGroup& g : fingerGroups_) growFingerGroup(g, 1);
   for (Entry& en : entries_)
     if (eng::SceneObject* o = en.object.get()) put(*o, portrait ? en.portrait : en.landscape);
   if (eng::SceneObject* cam = camera_.get(); cam && cam->camera)
@@ -100,6 +187,17 @@ void OrientationLayout::apply(eng::Engine& e) {
       const float s = portrait ? std::min(1.0f, f.fill * viewWidth(e, f.distance) / f.width) : 1.0f;
       o->setLocalScale({f.landscape.x * s, f.landscape.y * s, f.landscape.z});
     }
+  if (!portrait) growFingerGroups(e);
+  for (const AnchoredFinger& f : anchoredFingers_) {
+    eng::SceneObject* o = f.object.get();
+    ScreenAnchor* a = o ? o->get<ScreenAnchor>() : nullptr;
+    if (!a) continue;
+    a->minPoints = portrait ? 0 : kFingerPoints;
+    const float side =
+        std::min(o->visual.size.x * std::fabs(f.scale.x), o->visual.size.y * std::fabs(f.scale.y));
+    const float need = ScreenAnchor::growthFor(e, side, a->distance, kFingerPoints);
+    if (!portrait && f.most > 0 && need > f.most) a->minPoints = kFingerPoints * f.most / need;
+  }
   for (auto& turn : onTurn) turn(e, portrait);
   // Anchored objects follow the camera that was just set.
   e.forEachObject([](eng::SceneObject& o) {

@@ -50,6 +50,26 @@ class OrientationLayout : public eng::BehaviourOf<OrientationLayout> {
   // The view's width `distance` ahead of the main camera.
   static float viewWidth(const eng::Engine& e, float distance);
 
+  // How a group grows to a finger: evenly, its scale with everything on it, or only its face (the
+  // quad and the box), for an object whose scale another behaviour animates.
+  enum class Grow { scale, face };
+
+  // In landscape the scene is drawn at a fixed vertical angle, so a control gets as many points as
+  // the screen is high allows: on a phone sideways that is short in points, `group` (objects of one
+  // parent) grows evenly, its places spread out from `pivot` (in the parent's units), until the
+  // narrower side of the smallest box in it and under it, seen `distance` ahead of the camera, is
+  // kFingerPoints, or `most` times its set-up size where the view holds no more (0: no limit).
+  // `least` is the smallest share of its set-up size an animation takes it down to.
+  // Sizes are measured as set up, so the growth is the same after any turn. Upright layouts size
+  // their controls in their own table and keep them.
+  void keepFingerWide(const std::vector<eng::SceneObject*>& group, eng::Vec2 pivot, float distance,
+                      Grow grow = Grow::scale, float least = 1, float most = 0);
+  // One control that grows about its own place.
+  void keepFingerWide(eng::SceneObject& control, float distance);
+  // A control held by a ScreenAnchor: in landscape the anchor keeps it a finger wide, growing it
+  // at most `most` times (0: as much as it takes) where its neighbours leave no more room.
+  void keepAnchoredFingerWide(eng::SceneObject& control, float most = 0);
+
   // Scene-specific work on every turn (true for portrait), after the table is applied.
   std::vector<std::function<void(eng::Engine&, bool)>> onTurn;
 
@@ -73,8 +93,32 @@ class OrientationLayout : public eng::BehaviourOf<OrientationLayout> {
     float width, distance, fill;
     eng::Vec3 landscape;
   };
+  struct FingerMember {
+    eng::Ref object;
+    eng::Vec2 at, size, boxSize, boxCentre;
+    eng::Vec3 scale;
+  };
+  struct FingerGroup {
+    std::vector<FingerMember> members;
+    eng::Vec2 pivot;
+    float distance, least, most;
+    Grow grow;
+    float smallest = 0;  // the narrowest box side under the group as set up, in world units
+  };
+  void recordFingerGroups();
+  // Puts the group `k` times its set-up size (1: as set up).
+  static void growFingerGroup(FingerGroup& g, float k);
+  void growFingerGroups(eng::Engine& e);
+
   std::vector<Entry> entries_;
   std::vector<Fit> fits_;
+  std::vector<FingerGroup> fingerGroups_;
+  struct AnchoredFinger {
+    eng::Ref object;
+    eng::Vec3 scale;  // as set up
+    float most;
+  };
+  std::vector<AnchoredFinger> anchoredFingers_;
   Place nowhere_;
   bool recorded_ = false;
   eng::Ref camera_;

@@ -72,6 +72,7 @@ bool DesktopWindow::open(const Options& o, std::string& error) {
   }
   savedW_ = o.width;
   savedH_ = o.height;
+  pixelsPerPoint_ = o.pixelsPerPoint;
   glfwMakeContextCurrent(window_);
   glfwSetWindowUserPointer(window_, this);
   glfwSetKeyCallback(window_, onKey);
@@ -96,9 +97,18 @@ void DesktopWindow::updateSizes() {
 bool DesktopWindow::syncScreen() {
   updateSizes();
   Screen& s = engine_.screen();
-  if (fbWidth_ <= 0 || fbHeight_ <= 0 || (s.width == fbWidth_ && s.height == fbHeight_)) return false;
+  float scale = pixelsPerPoint_;
+  if (scale <= 0) {
+    float sx = 1, sy = 1;
+    glfwGetWindowContentScale(window_, &sx, &sy);
+    scale = sy > 0 ? sy : 1;
+  }
+  if (fbWidth_ <= 0 || fbHeight_ <= 0 ||
+      (s.width == fbWidth_ && s.height == fbHeight_ && s.pixelsPerPoint == scale))
+    return false;
   s.width = fbWidth_;
   s.height = fbHeight_;
+  s.pixelsPerPoint = scale;
   damaged_ = true;
   return true;
 }

@@ -21,6 +21,7 @@ class DesktopWindow {
     bool fullscreen = false;
     bool visible = true;
     const char* title = "cubetrio";
+    float pixelsPerPoint = 0;  // 0: the window's content scale
   };
 
   explicit DesktopWindow(Engine& engine);
@@ -67,6 +68,7 @@ class DesktopWindow {
   bool iconified_ = false;
   bool damaged_ = true;
   int fbWidth_ = 0, fbHeight_ = 0;
+  float pixelsPerPoint_ = 0;  // as asked for; 0: the window's content scale
   int savedX_ = 0, savedY_ = 0, savedW_ = 1280, savedH_ = 720;
 };
 

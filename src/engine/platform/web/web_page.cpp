@@ -157,6 +157,8 @@ bool WebPage::open(std::string& error) {
     return false;
   }
   glfwMakeContextCurrent(window_);
+  // Tells the renderer whether a software rasteriser stands behind the browser's WebGL.
+  emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "WEBGL_debug_renderer_info");
   glfwSetWindowUserPointer(window_, this);
   glfwSetKeyCallback(window_, onKey);
   // Pointer events come from the page itself: GLFW would report every touch as a mouse press too.
@@ -196,11 +198,14 @@ void WebPage::fitCanvas() {
   emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
   if (cw != w || ch != h) emscripten_set_canvas_element_size(kCanvas, w, h);
   input_.setSizes(cssW, cssH, w, h);
-  if (w != fbWidth_ || h != fbHeight_) {
+  // The canvas' own scale (under the pixel budget it may be below the device's): a CSS px is a point.
+  const float pixelsPerPoint = cssH > 0 ? static_cast<float>(h / cssH) : 1.0f;
+  if (w != fbWidth_ || h != fbHeight_ || pixelsPerPoint != engine_.screen().pixelsPerPoint) {
     fbWidth_ = w;
     fbHeight_ = h;
     engine_.screen().width = w;
     engine_.screen().height = h;
+    engine_.screen().pixelsPerPoint = pixelsPerPoint;
     if (frame_) frame_->damage();
   }
 }
@@ -251,6 +256,7 @@ void WebPage::run(GlesRenderer& renderer, Loop loop) {
   // device, or could hold more.
   page.frameDone = [this, &renderer](double ms, bool presented) {
     if (presented && renderer.stats().partial) ++pageStats_.partial;
+    if (presented) pageStats_.samples = renderer.drawnSamples();
     if (budget_.frame(ms, presented, fullPixels_)) resized_ = true;
   };
   frame_ = std::make_unique<WebFrame>(engine_, renderer, std::move(loop.frame), std::move(page));
@@ -403,7 +409,7 @@ EMSCRIPTEN_KEEPALIVE const char* cubetrio_frame_stats() {
   const eng::WebPage::PageStats& p = page->pageStats();
   text = "{\"frames\":" + std::to_string(s.frames) + ",\"presented\":" + std::to_string(s.presented) +
          ",\"partial\":" + std::to_string(p.partial) + ",\"ratio\":" + std::to_string(p.ratio) +
-         ",\"budgetPixels\":" + std::to_string(p.budgetPixels) +
+         ",\"budgetPixels\":" + std::to_string(p.budgetPixels) + ",\"samples\":" + std::to_string(p.samples) +
          ",\"firstPresentMs\":" + std::to_string(s.firstPresentMs) +
          ",\"hidden\":" + (page->hidden() ? "true" : "false") + ",\"sound\":\"" +
          kSound[cubetrio_page_sound_state()] + "\"}";

@@ -58,6 +58,7 @@ class WebPage {
     int partial = 0;          // frames drawn that redrew only the changed region
     double ratio = 0;         // device pixels to a CSS pixel the canvas is drawn at
     double budgetPixels = 0;  // the pixel budget now
+    int samples = 0;          // samples per pixel of the last frame drawn (0: single-sampled)
   };
   const PageStats& pageStats() const { return pageStats_; }
   bool hidden() const { return hidden_; }
