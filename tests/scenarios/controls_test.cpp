@@ -368,4 +368,17 @@ TEST(RotateObjectTest, EasesTheReferencedObjectToItsPose) {
   EXPECT_LT(eng::angleBetween(deco.rotation(), eng::euler(-10, 135, 10)), 0.05f);
 }
 
+// Once the turn is too small to see, the pose is reached exactly and holds: a menu whose cubes crept
+// on by a thousandth of a degree a frame was redrawn at the full frame rate for seconds.
+TEST(RotateObjectTest, ComesToRestExactlyOnItsPose) {
+  eng::Engine e;
+  auto& deco = e.create("Stack").turned(35, -50, 0);
+  e.create("Rotator").add<RotateObject>().mainObject = &deco;
+  for (int i = 0; i < 300; ++i) e.frame(1.0f / 60);
+  const eng::Quat rest = deco.rotation();
+  EXPECT_TRUE(rest == eng::euler(-10, 135, 10));
+  e.frame(1.0f / 60);
+  EXPECT_TRUE(deco.rotation() == rest);
+}
+
 }  // namespace

@@ -61,6 +61,22 @@ TEST(PixelBudget, SlowFramesShrinkItAndFastOnesProveItBack) {
   EXPECT_EQ(budget.pixels(), full);
 }
 
+// Frames that redrew only a changed region (a pulsing button on a still menu) come fast whatever the
+// budget, so they never grow it; falling behind even so, they still shrink it.
+TEST(PixelBudget, FramesThatRedrewOnlyPartOfTheScreenProveNothing) {
+  const double full = 3.0e6;
+  PixelBudget budget;
+  for (int i = 0; i < 100000; ++i) EXPECT_FALSE(budget.frame(16.6, true, full, false));
+  EXPECT_EQ(budget.pixels(), PixelBudget::kStartPixels);
+  // One part-only frame in a window of whole ones keeps that window from proving.
+  for (int i = 0; i < 100000; ++i) budget.frame(16.6, true, full, i % PixelBudget::kWindow != 7);
+  EXPECT_EQ(budget.pixels(), PixelBudget::kStartPixels);
+  bool shrank = false;
+  for (int i = 0; i < 200 && !shrank; ++i) shrank = budget.frame(40, true, full, false);
+  EXPECT_TRUE(shrank);
+  EXPECT_LT(budget.pixels(), PixelBudget::kStartPixels);
+}
+
 // A device that draws only a few frames a second is told within a second, not after kWindow frames.
 TEST(PixelBudget, AVerySlowDeviceShrinksItWithinASecond) {
   PixelBudget budget;

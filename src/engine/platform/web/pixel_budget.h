@@ -17,7 +17,10 @@ namespace eng {
 // fall behind (slower than kSlowMs) shrink it by kStep, down to kMinPixels; frames that keep up (faster than
 // kFastMs) for kProveWindows windows in a row grow it by kStep, up to what the device's full ratio needs. A
 // budget that once shrank grows again only after twice as many good windows, so it settles
-// rather than swinging. frame() returns true when the budget moved (the canvas should be resized).
+// rather than swinging. Only windows of whole frames prove it: a frame that redrew a small changed
+// region costs a fraction of a whole one, so a still screen with one small motion (the main menu's
+// pulse) would grow it on evidence that says nothing of play; such frames can still shrink it.
+// frame() returns true when the budget moved (the canvas should be resized).
 class PixelBudget {
  public:
   static constexpr double kStartPixels = 1.0e6;
@@ -35,9 +38,9 @@ class PixelBudget {
 
   double ratio(double cssWidth, double cssHeight, double deviceRatio) const;
   double pixels() const { return pixels_; }
-  // One animation frame: `intervalMs` since the previous one, and whether it drew. `fullPixels` is
-  // what the canvas would hold at the device's own ratio.
-  bool frame(double intervalMs, bool drawn, double fullPixels);
+  // One animation frame: `intervalMs` since the previous one, whether it drew, and whether what it
+  // drew was the whole screen. `fullPixels` is what the canvas would hold at the device's own ratio.
+  bool frame(double intervalMs, bool drawn, double fullPixels, bool whole = true);
 
  private:
   double pixels_;
@@ -45,6 +48,7 @@ class PixelBudget {
   bool lastDrawn_ = false;
   int count_ = 0;
   double sum_ = 0;
+  bool partOnly_ = false;  // the window holds a frame that redrew only part of the screen
   int goodWindows_ = 0;
   bool shrunk_ = false;
 };

@@ -255,9 +255,10 @@ void WebPage::run(GlesRenderer& renderer, Loop loop) {
   // Frames drawn one after another tell whether the canvas holds too many pixels for this
   // device, or could hold more.
   page.frameDone = [this, &renderer](double ms, bool presented) {
-    if (presented && renderer.stats().partial) ++pageStats_.partial;
+    const bool partial = presented && renderer.stats().partial;
+    if (partial) ++pageStats_.partial;
     if (presented) pageStats_.samples = renderer.drawnSamples();
-    if (budget_.frame(ms, presented, fullPixels_)) resized_ = true;
+    if (budget_.frame(ms, presented, fullPixels_, !partial)) resized_ = true;
   };
   frame_ = std::make_unique<WebFrame>(engine_, renderer, std::move(loop.frame), std::move(page));
   static WebHooks hooks([this] { showClosingScreen(); });
