@@ -121,9 +121,8 @@ TEST_F(GlesRendererTest, MultisampledFramesSmoothEdgesAndKeepEverythingElse) {
   EXPECT_EQ(renderer->drawnSamples(), 0);
 }
 
-// Single-sampled the backdrop is shaded once and copied in as the clear; multisampled it is shaded
-// behind the cubes. Either way it fills what the cubes leave, follows a change of colours and of
-// screen size, and leaves the cubes as they are.
+// The backdrop is shaded behind the opaque cubes, single- and multisampled: it fills what the cubes
+// leave, follows a change of colours and of screen size, and leaves the cubes as they are.
 TEST_F(GlesRendererTest, TheBackdropFillsWhatTheCubesLeaveAndCanBeLeftOut) {
   eng::Backdrop b;
   b.enabled = true;
