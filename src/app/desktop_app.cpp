@@ -51,11 +51,7 @@ bool DesktopApp::startRenderer(std::string& error) {
   eng::CubeMips mips;
   if (maker_.takePrepared(sprites, mips)) renderer_->adoptPrepared(std::move(sprites), std::move(mips));
   if (!renderer_->init(error)) return false;
-  // Smooth cube edges where a GPU gives them for little; a software rasteriser would pay a
-  // frame's memory per sample and the fill four times over.
-  const bool software = eng::GlesRenderer::softwareRasteriser();
-  renderer_->setSamples(samples_ >= 0 ? samples_ : (software ? 0 : 4));
-  if (backdrop_ >= 0) renderer_->setBackdrops(backdrop_ == 1);
+  renderer_->chooseQuality(samples_, backdrop_);
   // Start-up's freed memory (workers' heaps, the shader compiler's) goes back before play.
   malloc_trim(0);
   return true;

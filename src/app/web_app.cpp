@@ -79,12 +79,8 @@ int WebApp::start(Session& session, eng::WebStoreSink* store, std::string& error
     if (p.maker.takePrepared(sprites, mips)) p.renderer->adoptPrepared(std::move(sprites), std::move(mips));
   }
   if (!p.renderer->init(error)) return 1;
-  // As on the desktop: smooth edges on a GPU; a software rasteriser (SwiftShader) would pay the
-  // fill once per sample. The page's samples=N and backdrop=0|1 choose.
-  const eng::RunOptions& o = session.options();
-  const bool software = eng::GlesRenderer::softwareRasteriser();
-  p.renderer->setSamples(o.samples >= 0 ? o.samples : (software ? 0 : 4));
-  if (o.backdrop >= 0) p.renderer->setBackdrops(o.backdrop == 1);
+  // The page's samples=N and backdrop=0|1 choose, as --samples and --backdrop do on the desktop.
+  p.renderer->chooseQuality(session.options().samples, session.options().backdrop);
   p.renderer->setOverlay(&p.overlay);
   p.renderer->setSceneFade(true);
   eng::WebPage::Loop loop;

@@ -80,7 +80,8 @@ void setupConsent(eng::Engine& e) {
   // Sideways on a shorter phone the whole card grows about its middle, its controls with it, as far
   // as the view's height holds it (with a tenth of a unit to spare at each end): the camera then
   // looks at the card's middle, so the card has the whole height to grow into.
-  const float viewHalf = std::tan(30 * eng::kDegToRad) * (3 + 8);
+  const float viewHalf = std::tan(camera.camera->fovY * 0.5f * eng::kDegToRad) *
+                         (camera.localPosition().z - panel.localPosition().z);
   turn.keepFingerWide({&panel, &title, &body, &box, &acceptLabel, &cont, &link}, {0, kPanelY}, 3 + 7.9f,
                       OrientationLayout::Grow::scale, 1, (viewHalf - 0.1f) / (kPanel.y * 0.5f));
   const eng::Ref card(&panel), eye(&camera);

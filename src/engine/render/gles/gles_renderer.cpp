@@ -532,6 +532,11 @@ bool GlesRenderer::softwareRasteriser() {
   return found;
 }
 
+void GlesRenderer::chooseQuality(int samples, int backdrop) {
+  setSamples(samples >= 0 ? samples : (softwareRasteriser() ? 0 : 4));
+  if (backdrop >= 0) setBackdrops(backdrop == 1);
+}
+
 bool GlesRenderer::bindMultisampled(int w, int h) {
   if (samples_ <= 1 || msFailed_ || w <= 0 || h <= 0) return false;
   if (!msFbo_ || w != msWidth_ || h != msHeight_) {

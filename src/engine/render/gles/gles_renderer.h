@@ -60,6 +60,9 @@ class GlesRenderer final : public RenderBackend {
   // True when the current context is a software rasteriser, where multisampling costs a frame's
   // worth of memory per sample and as much again in fill.
   static bool softwareRasteriser();
+  // The run's choices, -1 each for what suits the current context: 4 samples on a GPU, where they
+  // smooth cube edges for little, none on a software rasteriser; backdrops drawn.
+  void chooseQuality(int samples, int backdrop);
 
   // Writes the frame last drawn (read from the back buffer: call before presenting it).
   bool screenshot(const std::string& path) override;
