@@ -316,8 +316,8 @@ constexpr LevelSource kSources[] = {
         110011 110011 111111 111111 111110 111110
         000110 000110 011110 011110 011110 011100
     )"},
-    // 31: a cross
-    // stood up square to the start view, its arms high
+    // 31: a plus sign
+    // stood up square to the start view, its bar a little above the middle
     {112, R"(
         000000 000000 111000 111000 111000 000000
         000110 000110 111110 111100 111100 000100
