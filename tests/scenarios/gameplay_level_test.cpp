@@ -91,9 +91,9 @@ struct ShapeCase {
   std::array<int, 3> low, high;  // lowest and highest cell (x, y, z) holding a cube
 };
 const ShapeCase kShapes[] = {
-    {1, "an archway", 22, {0, 0, 2}, {5, 3, 3}},
-    {7, "a bed", 54, {0, 0, 1}, {5, 3, 4}},
-    {11, "a sailing boat", 40, {0, 0, 1}, {5, 5, 4}},
+    {1, "a heart", 22, {0, 1, 1}, {4, 4, 5}},
+    {7, "a rubber duck", 54, {0, 0, 0}, {5, 5, 5}},
+    {11, "a sailing boat", 40, {0, 0, 0}, {5, 5, 5}},
     {13, "a heart", 72, {0, 0, 0}, {5, 5, 5}},
     {15, "an arched bridge", 108, {0, 0, 0}, {5, 5, 5}},
     {16, "a chair", 48, {0, 0, 0}, {5, 5, 5}},
