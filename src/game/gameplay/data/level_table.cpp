@@ -191,7 +191,7 @@ constexpr LevelSource kSources[] = {
         000010 000011 000011 000010 000010 000010
     )"},
     // 17: a temple
-    // facing the start view: four columns under a roof with a low gable
+    // facing the start view: three columns across its front, under a roof with a low gable
     {72, R"(
         110000 010000 010000 010000 111000 000000
         111000 100010 100010 100010 111100 000000
