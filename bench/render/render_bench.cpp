@@ -327,9 +327,11 @@ int measureRenderBench(Engine& engine, DesktopWindow& window, GlesRenderer& rend
   };
   std::fprintf(out, "render bench: %dx%d, %s context, %s, %d rounds\n", width, height, window.contextApi(),
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), rounds);
-  std::fprintf(out,
-               "scene: %d cubes, %d sprites, %d draw calls; reference: %zu cubes, %zu glyphs, 2 draw calls\n",
-               st.cubes, st.sprites, st.drawCalls, bare.cubes(), bare.glyphs());
+  std::fprintf(
+      out,
+      "scene: %d cubes, %d sprites (%d of them from the stage's cache), %d draw calls; reference: %zu "
+      "cubes, %zu glyphs, 2 draw calls\n",
+      st.cubes, st.sprites, st.stageSprites, st.drawCalls, bare.cubes(), bare.glyphs());
   std::fprintf(out, "empty           median %7.3f ms   p95 %7.3f ms\n", fe.median, fe.p95);
   std::fprintf(out, "reference       median %7.3f ms   p95 %7.3f ms\n", fb.median, fb.p95);
   std::fprintf(out, "scene, full     median %7.3f ms   p95 %7.3f ms   (%.1f %% of the screen redrawn)\n",
