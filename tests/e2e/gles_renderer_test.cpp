@@ -436,6 +436,7 @@ TEST_F(GlesRendererTest, StillPiecesFromTheStageCacheShowEveryChange) {
   };
   draw();
   wholeFrame();
+  wholeFrame();
   EXPECT_EQ(renderer->stats().stageSprites, renderer->stats().sprites) << "all still, none over the cube";
   EXPECT_EQ(renderer->stats().stageSpritesDrawn, 1);
   wholeFrame();
@@ -474,7 +475,9 @@ TEST_F(GlesRendererTest, StillPiecesFromTheStageCacheShowEveryChange) {
     step.change();
     draw();
     EXPECT_EQ(differingFromFresh(), 0) << "the changed frame";
-    // Still again: drawn into the cache anew, and shown from it as it is now.
+    // Still again: drawn in turn while the choice settles, then from the cache as it is now.
+    wholeFrame();
+    EXPECT_EQ(differingFromFresh(), 0) << "settling";
     wholeFrame();
     EXPECT_GT(renderer->stats().stageSprites, 0);
     EXPECT_EQ(differingFromFresh(), 0) << "from the cache";

@@ -350,6 +350,7 @@ GlesRenderer::GlesRenderer(const RenderAssets& assets) : assets_(assets) {
   spriteRuns_.reserve(64);
   cubeUpload_.reserve(512);
   liveSprites_.reserve(2048);
+  lastChosen_.reserve(2048);
   stillSprites_.reserve(256);
   stillNow_.reserve(256);
 }
@@ -869,18 +870,25 @@ bool GlesRenderer::cacheStage(const FrameDraw& f) {
 }
 
 bool GlesRenderer::cacheStageSprites(const FrameDraw& f) {
-  if (stillFailed_ || stageSprites_.choose(f, shown_) == 0) return false;
+  const int taken = stillFailed_ ? 0 : stageSprites_.choose(f, shown_);
   const std::vector<uint8_t>& chosen = stageSprites_.chosen();
+  // The same choice as in the draw before: a choice that flickers (a turning stack's floor that
+  // moves in some frames and not in others) would draw the cache anew frame after frame.
+  const bool settled = taken > 0 && chosen == lastChosen_;
+  lastChosen_ = chosen;
+  if (taken == 0) return false;
   stillNow_.clear();
   liveSprites_.clear();
   for (size_t i = 0; i < f.sprites.size(); ++i)
     (chosen[i] ? stillNow_ : liveSprites_).push_back(f.sprites[i]);
-  stats_.stageSprites = static_cast<int>(stillNow_.size());
-  if (stillValid_ && stillWidth_ == f.width && stillHeight_ == f.height &&
+  const bool held =
+      stillValid_ && stillWidth_ == f.width && stillHeight_ == f.height &&
       std::memcmp(stillViewProjection_.m, f.viewProjection.m, sizeof stillViewProjection_.m) == 0 &&
       stillNow_.size() == stillSprites_.size() &&
-      std::memcmp(stillNow_.data(), stillSprites_.data(), stillNow_.size() * sizeof(SpriteInstance)) == 0)
-    return true;
+      std::memcmp(stillNow_.data(), stillSprites_.data(), stillNow_.size() * sizeof(SpriteInstance)) == 0;
+  if (!held && !settled) return false;  // every sprite in its turn this time
+  stats_.stageSprites = static_cast<int>(stillNow_.size());
+  if (held) return true;
   if (!stillFbo_) {
     glGenFramebuffers(1, &stillFbo_);
     glGenTextures(1, &stillTex_);

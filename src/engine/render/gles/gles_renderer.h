@@ -64,8 +64,9 @@ class GlesRenderer final : public RenderBackend {
   // into a screen-sized cache (again when the screen's size or the backdrop changes) and copied
   // from it after the opaque cubes, so only the pixels they leave uncovered pay, one fetch each.
   // The screen's still sprites that the cubes and the moving sprites leave alone (StageSprites)
-  // are drawn into a second cache, over a copy of the backdrop's, whenever they change, and come
-  // from it with the backdrop.
+  // are drawn into a second cache, over a copy of the backdrop's, and come from it with the
+  // backdrop; when they change, the cache is drawn anew once the same ones are chosen two draws
+  // in a row (until then every sprite is drawn in its turn).
   void setBackdrops(bool drawn) { backdrops_ = drawn; }
   // True when the current context is a software rasteriser, where multisampling costs a frame's
   // worth of memory per sample and as much again in fill.
@@ -209,6 +210,7 @@ class GlesRenderer final : public RenderBackend {
   StageSprites stageSprites_;
   // Sprites drawn in their turn; in the sprites' cache; chosen for it this frame.
   std::vector<SpriteInstance> liveSprites_, stillSprites_, stillNow_;
+  std::vector<uint8_t> lastChosen_;                            // StageSprites' choice in the draw before
   const std::vector<SpriteInstance>* drawnSprites_ = nullptr;  // this draw's sprites in their turn
   unsigned stillFbo_ = 0, stillTex_ = 0, stillVao_ = 0, stillInstances_ = 0;
   size_t stillCapacity_ = 0;
