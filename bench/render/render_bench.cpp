@@ -288,6 +288,7 @@ int measureRenderBench(Engine& engine, DesktopWindow& window, GlesRenderer& rend
   // redraw the kept frame whole; that happens once when the stack stops, not in every frame.
   GlesRenderer::Stats fullStats;
   long pixels[2] = {0, 0};
+  int stillRedrawn[2] = {0, 0};  // frames that drew the stage's still sprites anew
   std::vector<double> emptyOf[2], referenceOf[2], sceneOf[2];
   for (int run = 0; run < 2; ++run) {
     const bool whole = run == 0;
@@ -312,6 +313,7 @@ int measureRenderBench(Engine& engine, DesktopWindow& window, GlesRenderer& rend
       if (!drawn) continue;
       sceneOf[run].push_back(f);
       pixels[run] += renderer.stats().redrawnPixels;
+      stillRedrawn[run] += renderer.stats().stageSpritesDrawn;
       if (whole) fullStats = renderer.stats();
     }
   }
@@ -327,9 +329,12 @@ int measureRenderBench(Engine& engine, DesktopWindow& window, GlesRenderer& rend
   };
   std::fprintf(out, "render bench: %dx%d, %s context, %s, %d rounds\n", width, height, window.contextApi(),
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), rounds);
-  std::fprintf(out,
-               "scene: %d cubes, %d sprites, %d draw calls; reference: %zu cubes, %zu glyphs, 2 draw calls\n",
-               st.cubes, st.sprites, st.drawCalls, bare.cubes(), bare.glyphs());
+  std::fprintf(
+      out,
+      "scene: %d cubes, %d sprites (%d of them from the stage's cache, drawn into it anew in %d + %d "
+      "frames), %d draw calls; reference: %zu cubes, %zu glyphs, 2 draw calls\n",
+      st.cubes, st.sprites, st.stageSprites, stillRedrawn[0], stillRedrawn[1], st.drawCalls, bare.cubes(),
+      bare.glyphs());
   std::fprintf(out, "empty           median %7.3f ms   p95 %7.3f ms\n", fe.median, fe.p95);
   std::fprintf(out, "reference       median %7.3f ms   p95 %7.3f ms\n", fb.median, fb.p95);
   std::fprintf(out, "scene, full     median %7.3f ms   p95 %7.3f ms   (%.1f %% of the screen redrawn)\n",

@@ -76,6 +76,12 @@ int main(int argc, char** argv) {
     o.setInts.emplace_back("SelectedLevel", levels.front());
   }
   if (o.scene.empty()) o.scene = "RenderBench";
+  // Without a difficulty the feed has no interval: a cube every frame, and the eleventh, which no
+  // hold can stop, ends the level before the first measured frame, so the failed card would be
+  // measured instead of play.
+  const bool difficultyGiven = std::any_of(o.setStrings.begin(), o.setStrings.end(),
+                                           [](const auto& kv) { return kv.first == "Difficulty"; });
+  if (o.scene == scene_names::kGame && !difficultyGiven) o.setStrings.emplace_back("Difficulty", "Normal");
   // A save file only when one is named: a benchmark never writes the player's save.
   session.openEngine("", app::backgroundSaveWriter);
   app::DesktopApp desktop(session.engine());

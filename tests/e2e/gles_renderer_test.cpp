@@ -407,6 +407,86 @@ TEST_F(GlesRendererTest, ASmallChangeRedrawsOnlyItsRegionAndMatchesAWholeRedraw)
   }
 }
 
+// Still pieces clear of the cubes come from the stage's cache; a change to any of them (a counter's
+// digits, a picture's colour), to the pictures behind them or to the screen shows in the next frame,
+// pixel for pixel as a renderer without the cache draws it.
+TEST_F(GlesRendererTest, StillPiecesFromTheStageCacheShowEveryChange) {
+  e.mainCamera()->camera->backdrop.enabled = true;
+  cube("Middle", {0, 0, -10});
+  auto& counter = e.create("Counter").at(3, 2, -8).scaled(-1, 1, 1);
+  counter.label = eng::TextLabel{"123"};
+  auto& badge = quad("Badge", {3, -2, -8}, {1, 1, 1, 1}, {1, 1});
+  badge.visual.image = 5;  // green
+  auto differingFromFresh = [&] {
+    eng::GlesRenderer fresh(assets);
+    std::string error;
+    EXPECT_TRUE(fresh.init(error)) << error;
+    fresh.drawFrame(e);
+    EXPECT_EQ(fresh.stats().stageSprites, 0) << "a first frame has nothing still to cache";
+    eng::Image reference;
+    EXPECT_TRUE(fresh.readPixels(reference));
+    long differing = 0;
+    for (size_t i = 0; i < shot.rgba.size() && i < reference.rgba.size(); ++i)
+      differing += shot.rgba[i] != reference.rgba[i];
+    return differing + (reference.rgba.size() != shot.rgba.size());
+  };
+  auto wholeFrame = [&] {
+    renderer->invalidate();
+    draw();
+  };
+  draw();
+  wholeFrame();
+  wholeFrame();
+  EXPECT_EQ(renderer->stats().stageSprites, renderer->stats().sprites) << "all still, none over the cube";
+  EXPECT_EQ(renderer->stats().stageSpritesDrawn, 1);
+  wholeFrame();
+  EXPECT_EQ(renderer->stats().stageSpritesDrawn, 0) << "kept while nothing changes";
+  EXPECT_EQ(differingFromFresh(), 0);
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"new digits", [&] { counter.label->text = "789"; }},
+      {"new digits while the camera was away",
+       [&] {
+         eng::SceneObject& camera = *e.find("Main Camera");
+         camera.setLocalPosition({0.2f, 0, 3});
+         draw();
+         counter.label->text = "456";
+         camera.setLocalPosition({0, 0, 3});
+       }},
+      {"a new tint",
+       [&] {
+         badge.visual.tint = {0.5f, 0.5f, 0.5f, 1};
+       }},
+      {"a new picture in the atlas",
+       [&] {
+         assets.setImage(5, eng::Image(16, 16, {0, 0, 255, 255}));
+       }},
+      {"a smaller screen",
+       [&] {
+         e.screen() = {240, 180};
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    draw();
+    EXPECT_EQ(differingFromFresh(), 0) << "the changed frame";
+    // Still again: drawn in turn while the choice settles, then from the cache as it is now.
+    wholeFrame();
+    EXPECT_EQ(differingFromFresh(), 0) << "settling";
+    wholeFrame();
+    EXPECT_GT(renderer->stats().stageSprites, 0);
+    EXPECT_EQ(differingFromFresh(), 0) << "from the cache";
+  }
+  const eng::Rgba b = atWorld(badge.position());
+  EXPECT_NEAR(b.b, 128, 12) << "the badge shows its new picture, tinted";
+  EXPECT_LT(b.g, 40);
+}
+
 // A small pulse on a still screen is shown at the still rate; a touch brings the display's back.
 TEST_F(GlesRendererTest, ASmallPulseOnAStillScreenIsPacedAndATouchLiftsThePace) {
   auto& pulse = quad("Pulse", {0, -2, -8}, {1, 0.5f, 0, 0.8f}, {1, 1});

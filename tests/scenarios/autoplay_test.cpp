@@ -468,6 +468,37 @@ TEST_F(LevelReportTest, OneRowPerLevelDifficultyAndSeed) {
   for (size_t r = 1; r <= 3; ++r) EXPECT_EQ(rows[r][kResultColumn], "cleared") << "row " << r;
 }
 
+// Levels played apart (two halves of a long report) and joined with --from make the same rows and
+// rates as one run that played them all.
+TEST_F(LevelReportTest, RowsPlayedApartJoinIntoTheRatesOfOneRun) {
+  const std::string bin = gameBinary();
+  if (access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "no game binary at " << bin;
+  ASSERT_EQ(report(bin), 0);
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  std::ifstream rows(out + "/level-report.csv");
+  std::ofstream first(out + "/first.csv"), second(out + "/second.csv");
+  std::string line;
+  std::getline(rows, line);
+  first << line << '\n';
+  second << line << '\n';
+  while (std::getline(rows, line)) (line.rfind("0,", 0) == 0 ? first : second) << line << '\n';
+  first.close();
+  second.close();
+  const std::string joined = out + "/joined";
+  const std::string cmd = "'" + sourceDir() + "/scripts/level-report' --from '" + out + "/first.csv " + out +
+                          "/second.csv' --no-plot --out '" + joined + "' --bin '" + bin + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(slurp(joined + "/level-report.csv"), slurp(out + "/level-report.csv"));
+  const std::string rates = slurp(out + "/level-report-rates.csv");
+  EXPECT_NE(rates.find("\n3,Hard,person,default,1,"), std::string::npos) << rates;
+  EXPECT_EQ(slurp(joined + "/level-report-rates.csv"), rates);
+}
+
 TEST_F(LevelReportTest, ARunWithoutAResultStillHasItsRow) {
   ASSERT_EQ(report("/bin/false"), 0);
   auto rows = readCsv(out + "/level-report.csv");

@@ -299,6 +299,14 @@ struct ScreenBox {
   }
 };
 
+template <typename T>
+bool itemRect(const T& item, const Mat4& vp, int width, int height, int margin, PixelRect& out) {
+  ScreenBox box{&vp, static_cast<float>(width), static_cast<float>(height)};
+  if (!box.add(item)) return false;
+  out = box.pixels(margin, width, height);
+  return true;
+}
+
 // Adds both versions of every item that differs between `now` and `was` (the same length).
 template <typename T>
 bool addChanged(Damage& d, ScreenBox box, const std::vector<T>& now, const std::vector<T>& was, int margin,
@@ -315,6 +323,16 @@ bool addChanged(Damage& d, ScreenBox box, const std::vector<T>& now, const std::
 }
 
 }  // namespace
+
+bool screenRect(const CubeInstance& c, const Mat4& viewProjection, int width, int height, int margin,
+                PixelRect& out) {
+  return itemRect(c, viewProjection, width, height, margin, out);
+}
+
+bool screenRect(const SpriteInstance& s, const Mat4& viewProjection, int width, int height, int margin,
+                PixelRect& out) {
+  return itemRect(s, viewProjection, width, height, margin, out);
+}
 
 Damage FrameDraw::changedRegion(const FrameDraw& o, int margin) const {
   const Damage whole = Damage::whole(width, height);

@@ -116,6 +116,17 @@ class Damage {
   int count_ = 0;
 };
 
+// The pixels an item covers on a width x height screen seen through `viewProjection`: the box of
+// its corners, grown by `margin` pixels and clipped to the screen. False when a corner lies on or
+// behind the camera's plane, where the footprint is unbounded.
+bool screenRect(const CubeInstance& c, const Mat4& viewProjection, int width, int height, int margin,
+                PixelRect& out);
+bool screenRect(const SpriteInstance& s, const Mat4& viewProjection, int width, int height, int margin,
+                PixelRect& out);
+inline bool overlaps(const PixelRect& a, const PixelRect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
 struct FrameDraw {
   int width = 0, height = 0;
   bool hasCamera = false;

@@ -7,7 +7,7 @@ class StageFloor : public eng::BehaviourOf<StageFloor> {
  public:
   static constexpr std::string_view kName = "StageFloor";
   eng::SceneObject* stack = nullptr;  // the object whose children are the stack's cubes
-  float cubeReach = 1.2f;             // from a cube's centre to its lowest point, turned a little
+  float cubeReach = 1.2f;             // from a cube's centre to its edge, turned a little: the disc's margin
   void onSceneStart() override { place(); }
   void onFrame() override { place(); }
 

@@ -349,6 +349,10 @@ GlesRenderer::GlesRenderer(const RenderAssets& assets) : assets_(assets) {
   shown_.overlay.reserve(256);
   spriteRuns_.reserve(64);
   cubeUpload_.reserve(512);
+  liveSprites_.reserve(2048);
+  lastChosen_.reserve(2048);
+  stillSprites_.reserve(256);
+  stillNow_.reserve(256);
 }
 
 GlesRenderer::~GlesRenderer() {
@@ -360,11 +364,11 @@ void GlesRenderer::release() {
                      plainSpriteProg_.program, backdropProg_,           stageProg_};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
-  GLuint vaos[6] = {cubeVao_, spriteVao_, backgroundVao_, overlayVao_, backdropVao_, stageVao_};
-  glDeleteVertexArrays(6, vaos);
-  GLuint bufs[8] = {cubeMesh_,           cubeIndices_,      cubeInstances_, spriteInstances_,
-                    backgroundInstance_, overlayInstances_, backdropMesh_,  backdropIndices_};
-  glDeleteBuffers(8, bufs);
+  GLuint vaos[7] = {cubeVao_, spriteVao_, backgroundVao_, overlayVao_, backdropVao_, stageVao_, stillVao_};
+  glDeleteVertexArrays(7, vaos);
+  GLuint bufs[9] = {cubeMesh_,         cubeIndices_,  cubeInstances_,   spriteInstances_, backgroundInstance_,
+                    overlayInstances_, backdropMesh_, backdropIndices_, stillInstances_};
+  glDeleteBuffers(9, bufs);
   GLuint texs[2] = {cubeTex_, spriteTex_};
   glDeleteTextures(2, texs);
   if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
@@ -380,6 +384,10 @@ void GlesRenderer::release() {
   if (stageTex_) glDeleteTextures(1, &stageTex_);
   stageFbo_ = stageTex_ = 0;
   stageValid_ = false;
+  if (stillFbo_) glDeleteFramebuffers(1, &stillFbo_);
+  if (stillTex_) glDeleteTextures(1, &stillTex_);
+  stillFbo_ = stillTex_ = stillVao_ = stillInstances_ = 0;
+  stillValid_ = false;
 }
 
 bool GlesRenderer::init(std::string& error) {
@@ -478,6 +486,11 @@ bool GlesRenderer::init(std::string& error) {
   }
 
   glGenVertexArrays(1, &stageVao_);
+  glGenVertexArrays(1, &stillVao_);
+  glBindVertexArray(stillVao_);
+  glGenBuffers(1, &stillInstances_);
+  glBindBuffer(GL_ARRAY_BUFFER, stillInstances_);
+  instanceAttribs(0, kSpriteAttribs, sizeof(SpriteInstance));
   glGenVertexArrays(1, &overlayVao_);
   glBindVertexArray(overlayVao_);
   glGenBuffers(1, &overlayInstances_);
@@ -534,6 +547,7 @@ void GlesRenderer::uploadAssets() {
   preparedSprites_ = SpriteAtlas();
   uploadedRevision_ = assets_.revision();
   drawnOnce_ = false;
+  stillValid_ = false;  // its sprites' pictures may have moved in the atlas
 }
 
 bool GlesRenderer::gather(const Engine& engine) {
@@ -618,14 +632,17 @@ void GlesRenderer::useSpritePass(const Mat4& viewProjection) {
   useProgram(spriteProg_, viewProjection);
 }
 
-void GlesRenderer::splitRuns(const FrameDraw& f) {
+void GlesRenderer::splitSpriteRuns(const std::vector<SpriteInstance>& sprites) {
   spriteRuns_.clear();
-  for (size_t i = 0; i < f.sprites.size(); ++i) {
-    const bool plain = plainSprite(f.sprites[i]);
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    const bool plain = plainSprite(sprites[i]);
     if (spriteRuns_.empty() || spriteRuns_.back().plain != plain)
       spriteRuns_.push_back({static_cast<uint32_t>(i), 0, plain});
     ++spriteRuns_.back().count;
   }
+}
+
+void GlesRenderer::splitRuns(const FrameDraw& f) {
   // Selected cubes go last, each group nearest first as gathered, so each takes its own program.
   markedCubes_ = 0;
   for (const CubeInstance& c : f.cubes) markedCubes_ += c.tint[3] > 0.5f;
@@ -636,8 +653,8 @@ void GlesRenderer::splitRuns(const FrameDraw& f) {
       if ((c.tint[3] > 0.5f) == (pass == 1)) cubeUpload_.push_back(c);
 }
 
-// The sprites' runs in turn, each with its program; the sprite buffer is bound.
-void GlesRenderer::drawSprites(const std::vector<SpriteInstance>& sprites, const Mat4& viewProjection) {
+// The sprites' runs in turn, each with its program; their buffer is bound.
+void GlesRenderer::drawSprites(const Mat4& viewProjection) {
   const SpriteProgram* bound = &spriteProg_;
   for (const SpriteRun& run : spriteRuns_) {
     const SpriteProgram& want = run.plain ? plainSpriteProg_ : spriteProg_;
@@ -650,7 +667,6 @@ void GlesRenderer::drawSprites(const std::vector<SpriteInstance>& sprites, const
     ++stats_.drawCalls;
   }
   if (spriteRuns_.size() > 1) instanceAttribs(0, kSpriteAttribs, sizeof(SpriteInstance));
-  stats_.sprites = static_cast<int>(sprites.size());
 }
 
 bool GlesRenderer::softwareRasteriser() {
@@ -727,6 +743,9 @@ void GlesRenderer::draw() {
   // small change costs its pixels and a copy of the frame.
   splitRuns(f);
   stageCached_ = backdropShown(f) && cacheStage(f);
+  stillInUse_ = stageCached_ && cacheStageSprites(f);
+  drawnSprites_ = stillInUse_ ? &liveSprites_ : &f.sprites;
+  splitSpriteRuns(*drawnSprites_);
   const bool multisampled = bindMultisampled(f.width, f.height);
   drawnSamples_ = multisampled ? msSamples_ : 0;
   const bool single = f.width > 0 && f.height > 0 && fitFrameBuffer(f.width, f.height);
@@ -845,7 +864,76 @@ bool GlesRenderer::cacheStage(const FrameDraw& f) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   stageBackdrop_ = f.backdrop;
   stageValid_ = true;
+  stillValid_ = false;
   ++stats_.stageDrawn;
+  return true;
+}
+
+bool GlesRenderer::cacheStageSprites(const FrameDraw& f) {
+  const int taken = stillFailed_ ? 0 : stageSprites_.choose(f, shown_);
+  const std::vector<uint8_t>& chosen = stageSprites_.chosen();
+  // The same choice as in the draw before: a choice that flickers (a turning stack's floor that
+  // moves in some frames and not in others) would draw the cache anew frame after frame.
+  const bool settled = taken > 0 && chosen == lastChosen_;
+  lastChosen_ = chosen;
+  if (taken == 0) return false;
+  stillNow_.clear();
+  liveSprites_.clear();
+  for (size_t i = 0; i < f.sprites.size(); ++i)
+    (chosen[i] ? stillNow_ : liveSprites_).push_back(f.sprites[i]);
+  const bool held =
+      stillValid_ && stillWidth_ == f.width && stillHeight_ == f.height &&
+      std::memcmp(stillViewProjection_.m, f.viewProjection.m, sizeof stillViewProjection_.m) == 0 &&
+      stillNow_.size() == stillSprites_.size() &&
+      std::memcmp(stillNow_.data(), stillSprites_.data(), stillNow_.size() * sizeof(SpriteInstance)) == 0;
+  if (!held && !settled) return false;  // every sprite in its turn this time
+  stats_.stageSprites = static_cast<int>(stillNow_.size());
+  if (held) return true;
+  if (!stillFbo_) {
+    glGenFramebuffers(1, &stillFbo_);
+    glGenTextures(1, &stillTex_);
+  }
+  glBindTexture(GL_TEXTURE_2D, stillTex_);
+  if (stillWidth_ != f.width || stillHeight_ != f.height) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, f.width, f.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    stillWidth_ = f.width;
+    stillHeight_ = f.height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stillTex_, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    // Every sprite drawn in its turn from now on, as before there was this cache.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stillFailed_ = true;
+    stillValid_ = false;
+    return false;
+  }
+  // The backdrop as cached (a copy, not shaded again), then the still sprites over it, in order,
+  // with the sprite pass's programs and blending: the pixels they would have made in their turn.
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, stageFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stillFbo_);
+  glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+  glViewport(0, 0, f.width, f.height);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, spriteTex_);
+  useSpritePass(f.viewProjection);
+  glBindVertexArray(stillVao_);
+  upload(stillInstances_, stillCapacity_, stillNow_.data(), stillNow_.size() * sizeof(SpriteInstance));
+  splitSpriteRuns(stillNow_);
+  drawSprites(f.viewProjection);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  std::swap(stillSprites_, stillNow_);
+  stillViewProjection_ = f.viewProjection;
+  stillValid_ = true;
+  ++stats_.stageSpritesDrawn;
   return true;
 }
 
@@ -855,7 +943,7 @@ void GlesRenderer::drawStage() {
   glDisable(GL_CULL_FACE);
   glUseProgram(stageProg_);
   glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, stageTex_);
+  glBindTexture(GL_TEXTURE_2D, stillInUse_ ? stillTex_ : stageTex_);
   glUniform1i(stageSampler_, 2);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(stageVao_);
@@ -937,16 +1025,17 @@ void GlesRenderer::drawPasses(const FrameDraw& f, bool uploadInstances) {
       ++stats_.drawCalls;
     }
 
-    if (!f.sprites.empty()) {
+    const std::vector<SpriteInstance>& sprites = drawnSprites_ ? *drawnSprites_ : f.sprites;
+    if (!sprites.empty()) {
       useSpritePass(f.viewProjection);
       glBindVertexArray(spriteVao_);
       if (uploadInstances)
-        upload(spriteInstances_, spriteCapacity_, f.sprites.data(),
-               f.sprites.size() * sizeof(SpriteInstance));
+        upload(spriteInstances_, spriteCapacity_, sprites.data(), sprites.size() * sizeof(SpriteInstance));
       else
         glBindBuffer(GL_ARRAY_BUFFER, spriteInstances_);
-      drawSprites(f.sprites, f.viewProjection);
+      drawSprites(f.viewProjection);
     }
+    stats_.sprites = static_cast<int>(f.sprites.size());
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
   }

@@ -10,6 +10,7 @@
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
+#include "engine/render/stage_sprites.h"
 
 namespace eng {
 
@@ -29,11 +30,13 @@ class GlesRenderer final : public RenderBackend {
     int cubes = 0;
     int sprites = 0;
     int overlaySprites = 0;
-    long redrawnPixels = 0;  // the last draw()'s redrawn area; the whole screen's when not partial
-    bool partial = false;    // the last draw() redrew only the changed region
-    int held = 0;            // small changes gather() has held back since the last draw()
-    bool kept = false;       // the last draw() went through the kept frame (else straight to the window)
-    int stageDrawn = 0;      // 1 when the last draw() shaded the backdrop anew into its cache
+    long redrawnPixels = 0;     // the last draw()'s redrawn area; the whole screen's when not partial
+    bool partial = false;       // the last draw() redrew only the changed region
+    int held = 0;               // small changes gather() has held back since the last draw()
+    bool kept = false;          // the last draw() went through the kept frame (else straight to the window)
+    int stageDrawn = 0;         // 1 when the last draw() shaded the backdrop anew into its cache
+    int stageSprites = 0;       // sprites the last draw() took from the cache (StageSprites) instead
+    int stageSpritesDrawn = 0;  // 1 when the last draw() drew them anew into it
   };
 
   explicit GlesRenderer(const RenderAssets& assets);
@@ -60,6 +63,10 @@ class GlesRenderer final : public RenderBackend {
   // Whether cameras' backdrops are drawn (off, the clear shows instead). A backdrop is shaded once
   // into a screen-sized cache (again when the screen's size or the backdrop changes) and copied
   // from it after the opaque cubes, so only the pixels they leave uncovered pay, one fetch each.
+  // The screen's still sprites that the cubes and the moving sprites leave alone (StageSprites)
+  // are drawn into a second cache, over a copy of the backdrop's, and come from it with the
+  // backdrop; when they change, the cache is drawn anew once the same ones are chosen two draws
+  // in a row (until then every sprite is drawn in its turn).
   void setBackdrops(bool drawn) { backdrops_ = drawn; }
   // True when the current context is a software rasteriser, where multisampling costs a frame's
   // worth of memory per sample and as much again in fill.
@@ -137,7 +144,8 @@ class GlesRenderer final : public RenderBackend {
   // The frame's sprites in runs of plain pictures and the rest, and its cubes with the selected
   // ones last (in cubeUpload_, when there are any), for the draws of every rectangle.
   void splitRuns(const FrameDraw& f);
-  void drawSprites(const std::vector<SpriteInstance>& sprites, const Mat4& viewProjection);
+  void splitSpriteRuns(const std::vector<SpriteInstance>& sprites);
+  void drawSprites(const Mat4& viewProjection);
   // The frame's passes into the bound framebuffer (within the scissor, when on); instances are
   // uploaded only when asked, so the rectangles of one frame share one upload.
   void drawPasses(const FrameDraw& f, bool uploadInstances);
@@ -146,7 +154,11 @@ class GlesRenderer final : public RenderBackend {
   // Shades the backdrop into its cache when the screen's size or the backdrop changed since it was
   // last shaded; false when this GL cannot keep it (then each frame shades it).
   bool cacheStage(const FrameDraw& f);
-  // The cached backdrop where the depth buffer is still clear.
+  // The frame's still sprites over the backdrop in the second cache, drawn anew when they are not
+  // those it holds; false when there are none (or this GL cannot keep them), and the backdrop's
+  // own cache serves.
+  bool cacheStageSprites(const FrameDraw& f);
+  // The cached backdrop (and still sprites) where the depth buffer is still clear.
   void drawStage();
   // Sizes the frame buffer to the screen; false when this GL cannot make one (then frames are
   // drawn whole, straight into the default framebuffer).
@@ -195,6 +207,16 @@ class GlesRenderer final : public RenderBackend {
   unsigned stageProg_ = 0, stageVao_ = 0, stageFbo_ = 0, stageTex_ = 0;
   int stageSampler_ = -1, stageWidth_ = 0, stageHeight_ = 0;
   Backdrop stageBackdrop_;
+  StageSprites stageSprites_;
+  // Sprites drawn in their turn; in the sprites' cache; chosen for it this frame.
+  std::vector<SpriteInstance> liveSprites_, stillSprites_, stillNow_;
+  std::vector<uint8_t> lastChosen_;                            // StageSprites' choice in the draw before
+  const std::vector<SpriteInstance>* drawnSprites_ = nullptr;  // this draw's sprites in their turn
+  unsigned stillFbo_ = 0, stillTex_ = 0, stillVao_ = 0, stillInstances_ = 0;
+  size_t stillCapacity_ = 0;
+  int stillWidth_ = 0, stillHeight_ = 0;
+  Mat4 stillViewProjection_;
+  bool stillValid_ = false, stillFailed_ = false, stillInUse_ = false;
   bool stageValid_ = false, stageFailed_ = false, stageCached_ = false;
   bool directLarge_ = true, lastLarge_ = false;
   bool pacedBehind_ = false;  // a decorative change is held back, not yet shown
