@@ -112,15 +112,15 @@ const ShapeCase kShapes[] = {
     {33, "a folding screen", 60, {0, 0, 1}, {5, 5, 5}},
     {34, "a bus", 80, {1, 0, 0}, {4, 3, 5}},
     {35, "a turtle", 100, {0, 0, 0}, {5, 5, 5}},
-    {36, "a big table and a stool", 120, {0, 0, 0}, {5, 5, 5}},
-    {37, "a die", 152, {0, 0, 0}, {5, 5, 5}},
-    {38, "the letter X", 112, {0, 0, 1}, {5, 5, 4}},
-    {39, "a picnic shelter", 94, {0, 0, 0}, {5, 5, 5}},
+    {36, "a mushroom", 120, {0, 0, 0}, {5, 5, 5}},
+    {37, "a crate", 152, {0, 0, 0}, {5, 5, 5}},
+    {38, "the letter X", 112, {0, 0, 0}, {5, 5, 5}},
+    {39, "a helicopter", 94, {0, 0, 0}, {5, 5, 5}},
     {40, "a barn and its fence", 113, {0, 0, 0}, {5, 4, 5}},
-    {41, "a rocket on its fins", 57, {0, 0, 0}, {4, 4, 4}},
+    {41, "a heart", 57, {0, 0, 0}, {5, 5, 5}},
     {42, "a teapot", 62, {0, 0, 0}, {5, 5, 5}},
-    {43, "a snowman", 64, {0, 0, 1}, {5, 5, 4}},
-    {44, "a tiered cake", 136, {0, 0, 0}, {5, 5, 5}},
+    {43, "an apple", 64, {0, 0, 0}, {5, 5, 5}},
+    {44, "a chess rook", 136, {0, 0, 0}, {5, 5, 5}},
 };
 
 TEST_F(GameplayTest, RedesignedShapesBuildWithTheirCountAndBounds) {
