@@ -353,15 +353,15 @@ constexpr LevelSource kSources[] = {
         010010 011110 011110 011110 000000 000000
         010010 011110 011110 011110 000000 000000
     )"},
-    // 35: a turtle
-    // four flippers at the corners of its shell, its head out in front
+    // 35: a snail
+    // side on, its head and feelers to the right of a round shell on a long foot
     {100, R"(
-        001100 001100 000000 000000 000000 000000
-        111111 011110 011110 011110 001100 000000
-        100001 111111 011110 011110 001100 001100
-        100001 111111 011110 011110 001100 001100
-        100001 111111 011110 011110 001100 000000
-        111111 011110 011110 011110 000000 000000
+        110000 111000 110000 110000 110000 000000
+        111000 110000 100111 001111 000111 000000
+        011100 100110 001111 011111 001111 000110
+        001110 001110 011111 011111 011111 001110
+        000110 001100 011110 011111 011110 001100
+        000000 000000 011100 011100 011100 000000
     )"},
     // 36: a jellyfish
     // a domed bell over a fringe of tentacles that hang below the camera
@@ -384,7 +384,7 @@ constexpr LevelSource kSources[] = {
         111111 111111 111111 111111 111111 111111
     )"},
     // 38: the letter X
-    // drawn side on along the diagonal, three cubes deep
+    // drawn side on along the diagonal, its strokes a cube wide and up to seven deep
     {112, R"(
         111100 011100 000100 000100 011100 111100
         111000 111000 001110 001110 111000 111000
@@ -394,14 +394,14 @@ constexpr LevelSource kSources[] = {
         001111 001110 001000 001000 001110 001111
     )"},
     // 39: a helicopter
-    // side on, nose to the right: skids, cabin, tail boom and a rotor across the top
+    // side on, nose to the left: skids, a cabin, a rotor on its mast, a thin tail boom to its fin
     {94, R"(
-        001100 000100 000000 110000 110000 110000
-        000110 001100 000100 111100 100000 111000
-        100011 011110 001110 011110 001000 011100
-        110001 111111 011111 011111 001110 001110
-        011000 001111 001111 001111 000110 000111
-        001100 000110 000110 000110 000000 000011
+        000100 000000 110000 110000 110000 110000
+        000110 000010 100010 111010 100000 101000
+        000011 000111 000111 011111 000000 011100
+        110001 001111 001111 001111 000010 001110
+        011000 011111 011111 011111 000110 000111
+        001100 001111 001111 001111 000000 000011
     )"},
     // 40: a cactus in a pot
     // its trunk seen end on, so most of it stands behind its front; two arms raised
