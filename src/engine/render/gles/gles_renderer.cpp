@@ -831,27 +831,34 @@ void GlesRenderer::drawBackdropPass(const FrameDraw& f) {
   glDepthMask(GL_TRUE);
 }
 
-bool GlesRenderer::cacheStage(const FrameDraw& f) {
-  if (stageFailed_ || f.width <= 0 || f.height <= 0) return false;
-  if (stageValid_ && stageWidth_ == f.width && stageHeight_ == f.height && stageBackdrop_ == f.backdrop)
-    return true;
-  if (!stageFbo_) {
-    glGenFramebuffers(1, &stageFbo_);
-    glGenTextures(1, &stageTex_);
+// A screen-sized colour texture drawn into through its own framebuffer, made on first use and grown
+// with the screen; it is left bound. False when the driver cannot draw into it.
+bool GlesRenderer::bindScreenTarget(unsigned& fbo, unsigned& tex, int& width, int& height, int wantWidth,
+                                    int wantHeight) {
+  if (!fbo) {
+    glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &tex);
   }
-  glBindTexture(GL_TEXTURE_2D, stageTex_);
-  if (stageWidth_ != f.width || stageHeight_ != f.height) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, f.width, f.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  if (width != wantWidth || height != wantHeight) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, wantWidth, wantHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    stageWidth_ = f.width;
-    stageHeight_ = f.height;
+    width = wantWidth;
+    height = wantHeight;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, stageFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stageTex_, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool GlesRenderer::cacheStage(const FrameDraw& f) {
+  if (stageFailed_ || f.width <= 0 || f.height <= 0) return false;
+  if (stageValid_ && stageWidth_ == f.width && stageHeight_ == f.height && stageBackdrop_ == f.backdrop)
+    return true;
+  if (!bindScreenTarget(stageFbo_, stageTex_, stageWidth_, stageHeight_, f.width, f.height)) {
     // Shaded in every frame instead, as before it was cached.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stageFailed_ = true;
@@ -889,23 +896,7 @@ bool GlesRenderer::cacheStageSprites(const FrameDraw& f) {
   if (!held && !settled) return false;  // every sprite in its turn this time
   stats_.stageSprites = static_cast<int>(stillNow_.size());
   if (held) return true;
-  if (!stillFbo_) {
-    glGenFramebuffers(1, &stillFbo_);
-    glGenTextures(1, &stillTex_);
-  }
-  glBindTexture(GL_TEXTURE_2D, stillTex_);
-  if (stillWidth_ != f.width || stillHeight_ != f.height) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, f.width, f.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    stillWidth_ = f.width;
-    stillHeight_ = f.height;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stillTex_, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!bindScreenTarget(stillFbo_, stillTex_, stillWidth_, stillHeight_, f.width, f.height)) {
     // Every sprite drawn in its turn from now on, as before there was this cache.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stillFailed_ = true;

@@ -153,6 +153,7 @@ class GlesRenderer final : public RenderBackend {
   void drawBackdropPass(const FrameDraw& f);
   // Shades the backdrop into its cache when the screen's size or the backdrop changed since it was
   // last shaded; false when this GL cannot keep it (then each frame shades it).
+  bool bindScreenTarget(unsigned& fbo, unsigned& tex, int& width, int& height, int wantWidth, int wantHeight);
   bool cacheStage(const FrameDraw& f);
   // The frame's still sprites over the backdrop in the second cache, drawn anew when they are not
   // those it holds; false when there are none (or this GL cannot keep them), and the backdrop's
